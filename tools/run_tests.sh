@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test, as CI does:
+#   1. g++, Debug, AddressSanitizer + UndefinedBehaviorSanitizer: build, then the whole suite;
+#   2. clang++, the same build and suite (warnings are errors in both);
+#   3. source checks: clang-format, and generated tables that must match their generator.
+# Any failure, warning or sanitizer report stops the script with a non-zero status.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+need() { command -v "$1" >/dev/null 2>&1; }
+
+# A fresh machine of this kind has these; install what is missing from Debian's packages.
+missing=()
+need cmake || missing+=(cmake)
+need ninja || missing+=(ninja-build)
+need g++ || missing+=(g++)
+need clang++ || missing+=(clang)
+need clang-format || missing+=(clang-format)
+[ -d /usr/src/googletest ] || missing+=(libgtest-dev libgmock-dev)
+[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  apt-get update -qq && apt-get install -y -qq "${missing[@]}"
+fi
+
+stage() { printf '\n=== %s ===\n' "$*"; }
+
+for preset in asan clang; do
+  stage "build and test: $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
+
+stage "source checks"
+"$root/tools/check_sources.sh"
+
+for extra in "$root"/tools/ci.d/*.sh; do
+  [ -e "$extra" ] || continue
+  stage "$(basename "$extra" .sh)"
+  "$extra"
+done
+
+stage "all checks passed"

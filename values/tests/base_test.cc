@@ -1,0 +1,128 @@
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "tessaly/values/alloc.h"
+#include "tessaly/values/fatal.h"
+#include "tessaly/values/span.h"
+#include "tessaly/values/text_sink.h"
+#include "tessaly/values/vec.h"
+
+namespace tessaly {
+namespace {
+
+TEST(Vec, FirstAllocationHoldsFourElementsOrEightBytes) {
+  Vec<std::uint8_t> bytes;
+  bytes.push_back(1);
+  EXPECT_EQ(bytes.capacity(), 8u);
+
+  Vec<double> doubles;
+  doubles.push_back(1.0);
+  EXPECT_EQ(doubles.capacity(), 4u);
+
+  struct Big {
+    char bytes[2048];
+  };
+  Vec<Big> big;
+  big.reserve(1);
+  EXPECT_EQ(big.capacity(), 1u);
+}
+
+TEST(Vec, GrowthDoublesAndKeepsValues) {
+  Vec<int> v;
+  for (int i = 0; i < 100; ++i) {
+    v.push_back(i);
+  }
+  ASSERT_EQ(v.size(), 100u);
+  EXPECT_EQ(v.capacity(), 128u);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(v[static_cast<std::size_t>(i)], i);
+  }
+}
+
+TEST(Vec, PushBackOfOwnElementWhileGrowing) {
+  Vec<int> v = Vec<int>::filled(4, 7);
+  ASSERT_EQ(v.capacity(), 4u);
+  v.push_back(v[0]);
+  EXPECT_EQ(v[4], 7);
+}
+
+TEST(Vec, ReleaseAndFromRawPartsMoveTheBlock) {
+  Vec<std::uint64_t> v = Vec<std::uint64_t>::with_capacity(10);
+  v.push_back(5);
+  const std::uint64_t* block = v.data();
+  RawParts<std::uint64_t> parts = v.release();
+  EXPECT_EQ(v.data(), nullptr);
+  EXPECT_EQ(v.capacity(), 0u);
+  EXPECT_EQ(parts.data, block);
+  EXPECT_EQ(parts.length, 1u);
+  EXPECT_EQ(parts.capacity, 10u);
+  Vec<std::uint64_t> back = Vec<std::uint64_t>::from_raw_parts(parts);
+  EXPECT_EQ(back.data(), block);
+  EXPECT_EQ(back[0], 5u);
+}
+
+TEST(Vec, EmptyVectorOwnsNoBlock) {
+  Vec<int> v;
+  EXPECT_EQ(v.data(), nullptr);
+  Vec<int> copy = Vec<int>::copy_of(nullptr, 0);
+  EXPECT_EQ(copy.data(), nullptr);
+  EXPECT_EQ(copy.capacity(), 0u);
+}
+
+TEST(Vec, ClearKeepsStorage) {
+  Vec<int> v = Vec<int>::filled(3, 1);
+  v.clear();
+  EXPECT_TRUE(v.empty());
+  EXPECT_EQ(v.capacity(), 3u);
+}
+
+using VecDeathTest = ::testing::Test;
+
+TEST(VecDeathTest, IndexPastTheEndIsFatal) {
+  Vec<int> v = Vec<int>::filled(3, 0);
+  EXPECT_DEATH(v[3], "index out of bounds: the len is 3 but the index is 3");
+  Span<int> s(v);
+  EXPECT_DEATH(s[7], "index out of bounds: the len is 3 but the index is 7");
+}
+
+TEST(VecDeathTest, CapacityOverflowIsFatal) {
+  Vec<std::uint64_t> v;
+  EXPECT_DEATH(v.reserve(std::numeric_limits<std::size_t>::max() / 4), "capacity overflow");
+}
+
+TEST(FatalDeathTest, AllocationFailureNamesTheByteCount) {
+  EXPECT_DEATH(allocate(std::size_t{1} << 62, 8),
+               "memory allocation of 4611686018427387904 bytes failed");
+}
+
+TEST(FatalDeathTest, MessagesNameTheirSourceLine) {
+  EXPECT_DEATH(TESSALY_FATAL("broken %s", "invariant"),
+               "values/tests/base_test.cc:[0-9]+: broken invariant");
+  EXPECT_DEATH(TESSALY_ASSERT_EQ(7, 8), "assertion `left == right` failed\n  left: 7\n right: 8");
+}
+
+TEST(TextSink, DecimalForms) {
+  StringSink sink;
+  EXPECT_TRUE(write_decimal(sink, std::uint64_t{0}));
+  EXPECT_TRUE(sink.write(" "));
+  EXPECT_TRUE(write_decimal(sink, std::numeric_limits<std::uint64_t>::max()));
+  EXPECT_TRUE(sink.write(" "));
+  EXPECT_TRUE(write_decimal(sink, std::numeric_limits<std::int64_t>::min()));
+  EXPECT_EQ(sink.view(), "0 18446744073709551615 -9223372036854775808");
+}
+
+TEST(TextSink, StdioSinkReportsAFailedWrite) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  StdioSink sink(full);
+  EXPECT_FALSE(sink.write("x"));
+  EXPECT_TRUE(sink.write(""));
+  std::fclose(full);
+}
+
+}  // namespace
+}  // namespace tessaly
