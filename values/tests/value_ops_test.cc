@@ -50,7 +50,19 @@ using Representative =
     ::testing::Types<Type<std::int8_t, 1>, Type<std::int8_t, 5>, Type<std::int32_t, 3>,
                      Type<std::int64_t, 16>, Type<float, 1>, Type<float, 3>, Type<double, 2>,
                      Type<double, 16>>;
-TYPED_TEST_SUITE(NumericTableTest, Representative);
+struct TypeNames {
+  template <class P>
+  static std::string GetName(int) {
+    using T = typename P::Component;
+    const char* component = std::is_same_v<T, std::int8_t>    ? "i8"
+                            : std::is_same_v<T, std::int32_t> ? "i32"
+                            : std::is_same_v<T, std::int64_t> ? "i64"
+                            : std::is_same_v<T, float>        ? "f32"
+                                                              : "f64";
+    return std::string(component) + "x" + std::to_string(P::kK);
+  }
+};
+TYPED_TEST_SUITE(NumericTableTest, Representative, TypeNames);
 
 TYPED_TEST(NumericTableTest, EverySlotActsOnExactlyTheElementBytes) {
   using T = typename TypeParam::Component;
