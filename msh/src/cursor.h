@@ -111,7 +111,7 @@ class MshCursor {
     return true;
   }
   bool binary_int(std::int32_t& value) {
-    std::uint32_t bits;
+    std::uint32_t bits = 0;
     if (!binary_raw(bits)) {
       return false;
     }
@@ -119,7 +119,7 @@ class MshCursor {
     return true;
   }
   bool binary_double(double& value) {
-    std::uint64_t bits;
+    std::uint64_t bits = 0;
     if (!binary_raw(bits)) {
       return false;
     }

@@ -28,7 +28,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,12 +38,20 @@
 
 namespace tessaly {
 
+// The memory of the reader's arrays. Large arrays are placed so that the system can back them
+// with huge pages where it offers them: a parse writes each array once, front to back, and
+// taking the first touch of every 4 KiB page one fault at a time would cost more than the parse.
+// msh_allocate_array throws std::bad_alloc when the memory cannot be had.
+void* msh_allocate_array(std::size_t bytes);
+void msh_free_array(void* block, std::size_t bytes) noexcept;
+
 // An allocator that leaves new elements of trivial types uninitialised: the reader sizes each
 // array once and then overwrites every element, so zero-filling it first would touch the
 // memory twice.
 template <class T>
-class MshUninitAllocator : public std::allocator<T> {
+class MshUninitAllocator {
  public:
+  using value_type = T;
   template <class U>
   struct rebind {
     using other = MshUninitAllocator<U>;
@@ -52,6 +60,16 @@ class MshUninitAllocator : public std::allocator<T> {
   template <class U>
   MshUninitAllocator(const MshUninitAllocator<U>&) noexcept {}  // NOLINT: allocator rebinding
 
+  T* allocate(std::size_t count) {
+    if (count > static_cast<std::size_t>(-1) / sizeof(T)) {
+      throw std::bad_alloc();
+    }
+    return static_cast<T*>(msh_allocate_array(count * sizeof(T)));
+  }
+  void deallocate(T* block, std::size_t count) noexcept {
+    msh_free_array(block, count * sizeof(T));
+  }
+
   template <class U, class... Args>
   void construct(U* place, Args&&... args) {
     ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
@@ -59,6 +77,15 @@ class MshUninitAllocator : public std::allocator<T> {
   template <class U>
   void construct(U* place) noexcept {
     ::new (static_cast<void*>(place)) U;
+  }
+
+  template <class U>
+  bool operator==(const MshUninitAllocator<U>&) const noexcept {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const MshUninitAllocator<U>&) const noexcept {
+    return false;
   }
 };
 
