@@ -30,6 +30,12 @@ for size in 1 2 4 8 16; do
     -o "$work/seeds/gen_swapped_$size.msh"
 done
 
-build/fuzz/bin/msh_fuzzer -max_total_time="${TESSALY_FUZZ_SECONDS:-60}" -timeout=10 \
+# libFuzzer reports every new input; its log goes to a file, and only the end is shown.
+if ! build/fuzz/bin/msh_fuzzer -max_total_time="${TESSALY_FUZZ_SECONDS:-60}" -timeout=10 \
   -rss_limit_mb=2048 -malloc_limit_mb=256 -max_len=16384 -print_final_stats=1 \
-  -artifact_prefix="$work/artifacts/" "$work/corpus" "$work/seeds"
+  -artifact_prefix="$work/artifacts/" "$work/corpus" "$work/seeds" >"$work/fuzz.log" 2>&1; then
+  tail -n 80 "$work/fuzz.log"
+  echo "msh_fuzzer failed; the input is in $work/artifacts/" >&2
+  exit 1
+fi
+grep -E '^(Done|stat::)' "$work/fuzz.log"
