@@ -306,10 +306,7 @@ TEST_P(NodeTags, KeepsListedTagsOrTheCompactForm) {
 INSTANTIATE_TEST_SUITE_P(AllEncodings, NodeTags,
                          ::testing::Combine(::testing::ValuesIn(kTagCases),
                                             ::testing::ValuesIn(all_encodings())),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+                         CaseAndEncodingName());
 
 // ---- sections that are skipped or walked -----------------------------------------------------
 
@@ -427,10 +424,7 @@ TEST_P(SkippedSection, BeforeBetweenAndAfterTheKeptOnes) {
 INSTANTIATE_TEST_SUITE_P(AllEncodings, SkippedSection,
                          ::testing::Combine(::testing::ValuesIn(kSkipped),
                                             ::testing::ValuesIn(all_encodings())),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+                         CaseAndEncodingName());
 
 // Binary numbers of the kept sections that spell their end lines are read as numbers.
 class SpelledEndLines : public EveryEncoding {};

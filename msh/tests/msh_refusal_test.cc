@@ -425,10 +425,7 @@ TEST_P(Refused, WithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(AllEncodings, Refused,
                          ::testing::Combine(::testing::ValuesIn(kRefusals),
                                             ::testing::ValuesIn(all_encodings())),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+                         CaseAndEncodingName());
 
 // A file cut anywhere inside its last section is refused, and no cut makes the reader read
 // past the view.
