@@ -87,6 +87,11 @@ bool read_section_header(MshCursor& c, std::uint64_t& blocks, std::uint64_t& cou
   MSH_TRY(c.size_value(count));
   MSH_TRY(c.size_value(min_tag));
   MSH_TRY(c.size_value(max_tag));
+  // A section that declares no blocks and no tags has no tags to bound: an empty mesh is written
+  // as "0 0 0 0", and such a file is usable (it holds nothing).
+  if (blocks == 0 && count == 0) {
+    return true;
+  }
   if (min_tag == 0) {
     return c.fail(at, std::string("the smallest ") + what + " tag is 0");
   }
