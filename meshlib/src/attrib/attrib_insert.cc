@@ -8,10 +8,10 @@
 
 namespace tessaly {
 
-namespace insert_detail {
-
-Result<AttribNameHash, AttribError> check_new_entry(AttribDict& dict, std::uint64_t element_count,
-                                                    std::uint64_t given, std::string_view name) {
+Result<AttribNameHash, AttribError> check_attrib_insert(AttribDict& dict,
+                                                        std::uint64_t element_count,
+                                                        std::uint64_t given,
+                                                        std::string_view name) {
   if (given != element_count) {
     return AttribError::wrong_size(element_count, given);
   }
@@ -23,12 +23,10 @@ Result<AttribNameHash, AttribError> check_new_entry(AttribDict& dict, std::uint6
   return hash;
 }
 
-Attribute& store_new_entry(AttribDict& dict, AttribNameHash hash, std::string_view name,
-                           Attribute attribute) {
+Attribute& store_checked_attrib(AttribDict& dict, AttribNameHash hash, std::string_view name,
+                                Attribute attribute) {
   return attrib_dict_insert_new_hashed(dict, hash, byte_string_copy(name), std::move(attribute));
 }
-
-}  // namespace insert_detail
 
 namespace {
 

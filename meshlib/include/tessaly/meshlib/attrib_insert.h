@@ -37,19 +37,23 @@
 
 namespace tessaly {
 
+// The two halves of an insert into one dictionary, which the string attributes share.
+//
+// check_attrib_insert: the checks of storing `given` elements under `name` in `dict`, whose
+// location has `element_count` elements, in order: WrongSize {element_count, given} when the
+// counts differ (nothing hashed, nothing allocated), AlreadyExists (a copy of the name) when the
+// name is taken. Otherwise it makes room for one more entry and returns the name's hash for
+// store_checked_attrib. A refusal leaves the dictionary as it was, its capacity included.
+Result<AttribNameHash, AttribError> check_attrib_insert(AttribDict& dict,
+                                                        std::uint64_t element_count,
+                                                        std::uint64_t given, std::string_view name);
+
+// Stores `attribute` under a copy of `name` with the hash check_attrib_insert gave, and returns
+// it as stored.
+Attribute& store_checked_attrib(AttribDict& dict, AttribNameHash hash, std::string_view name,
+                                Attribute attribute);
+
 namespace insert_detail {
-
-// The checks of an insert of `given` elements under `name` into a location of `element_count`
-// elements whose dictionary is `dict`, in order: WrongSize when the counts differ (nothing
-// hashed, nothing allocated), AlreadyExists (with a copy of the name) when the name is taken.
-// Otherwise the dictionary has room for one more entry and the name's hash is returned. A
-// refusal leaves the dictionary as it was, its capacity included.
-Result<AttribNameHash, AttribError> check_new_entry(AttribDict& dict, std::uint64_t element_count,
-                                                    std::uint64_t given, std::string_view name);
-
-// Stores `attribute` under a copy of `name` with the hash from check_new_entry.
-Attribute& store_new_entry(AttribDict& dict, AttribNameHash hash, std::string_view name,
-                           Attribute attribute);
 
 // The insert into one dictionary, for every kind and location alike.
 template <class T, std::size_t K>
@@ -57,12 +61,12 @@ Result<Attribute*, AttribError> insert_direct_attrib(AttribDict& dict, std::uint
                                                      std::string_view name,
                                                      Vec<Tuple<T, K>> values) {
   Result<AttribNameHash, AttribError> checked =
-      check_new_entry(dict, element_count, values.size(), name);
+      check_attrib_insert(dict, element_count, values.size(), name);
   if (checked.is_err()) {
     return std::move(checked).take_error();
   }
-  return &store_new_entry(dict, checked.value(), name,
-                          new_direct_attribute<T, K>(std::move(values)));
+  return &store_checked_attrib(dict, checked.value(), name,
+                               new_direct_attribute<T, K>(std::move(values)));
 }
 
 }  // namespace insert_detail
