@@ -60,7 +60,7 @@ using NumericEntries = ::testing::Types<
 
 template <class E>
 class AddNumericAttribEntryTest : public ::testing::Test {};
-TYPED_TEST_SUITE(AddNumericAttribEntryTest, NumericEntries);
+TYPED_TEST_SUITE(AddNumericAttribEntryTest, NumericEntries, testing::MeshParamNames);
 
 TYPED_TEST(AddNumericAttribEntryTest, ForwardsEverythingToTheAddOperation) {
   using M = typename TypeParam::Mesh;
@@ -105,18 +105,6 @@ using StringEntries =
                      StringEntry<PolyMesh, &polymesh_add_string_attrib>,
                      StringEntry<TetMesh, &tetmesh_add_string_attrib>,
                      StringEntry<PointCloud, &point_cloud_add_string_attrib>>;
-
-class StringEntryNames {
- public:
-  template <class E>
-  static std::string GetName(int /*index*/) {
-    using M = typename E::Mesh;
-    return std::is_same_v<M, UnstructuredMesh> ? "UnstructuredMesh"
-           : std::is_same_v<M, PolyMesh>       ? "PolyMesh"
-           : std::is_same_v<M, TetMesh>        ? "TetMesh"
-                                               : "PointCloud";
-  }
-};
 
 // The lists of one string attribute, kept in buffers of exactly their size.
 struct StringLists {
@@ -172,7 +160,7 @@ class AddStringAttribTest : public testing::LiveTextsTest {
   }
 };
 
-TYPED_TEST_SUITE(AddStringAttribTest, StringEntries, StringEntryNames);
+TYPED_TEST_SUITE(AddStringAttribTest, StringEntries, testing::MeshParamNames);
 
 // The kinds that keep a cache of texts, and so can store string attributes.
 using StoringStringEntries =
@@ -182,7 +170,7 @@ using StoringStringEntries =
 
 template <class E>
 class StoringStringAttribTest : public AddStringAttribTest<E> {};
-TYPED_TEST_SUITE(StoringStringAttribTest, StoringStringEntries, StringEntryNames);
+TYPED_TEST_SUITE(StoringStringAttribTest, StoringStringEntries, testing::MeshParamNames);
 
 TYPED_TEST(AddStringAttribTest, TupleSizesOtherThanOneAreIgnoredUnread) {
   using M = typename TestFixture::M;

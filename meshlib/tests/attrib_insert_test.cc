@@ -53,25 +53,6 @@ using Members =
                      Member<PointCloud, std::int32_t, &point_cloud_add_attrib_i32>,
                      Member<PointCloud, std::int64_t, &point_cloud_add_attrib_i64>>;
 
-class MemberNames {
- public:
-  template <class C>
-  static std::string GetName(int /*index*/) {
-    using M = typename C::Mesh;
-    using T = typename C::Value;
-    const char* mesh = std::is_same_v<M, UnstructuredMesh> ? "UnstructuredMesh"
-                       : std::is_same_v<M, PolyMesh>       ? "PolyMesh"
-                       : std::is_same_v<M, TetMesh>        ? "TetMesh"
-                                                           : "PointCloud";
-    const char* type = std::is_same_v<T, float>          ? "f32"
-                       : std::is_same_v<T, double>       ? "f64"
-                       : std::is_same_v<T, std::int8_t>  ? "i8"
-                       : std::is_same_v<T, std::int32_t> ? "i32"
-                                                         : "i64";
-    return std::string(mesh) + "_" + type;
-  }
-};
-
 // `count` values that tell every position apart; floats include a NaN with a payload, negative
 // zero, infinities and a subnormal, integers both ends of their range.
 template <class T>
@@ -182,7 +163,7 @@ class AddNumericAttribTest : public ::testing::Test {
   }
 };
 
-TYPED_TEST_SUITE(AddNumericAttribTest, Members, MemberNames);
+TYPED_TEST_SUITE(AddNumericAttribTest, Members, testing::MeshParamNames);
 
 TYPED_TEST(AddNumericAttribTest, TestMeshesHaveTheirCounts) {
   using M = typename TestFixture::M;

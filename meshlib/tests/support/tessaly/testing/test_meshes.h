@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct TestMesh;
 
 template <>
 struct TestMesh<PointCloud> {
+  static constexpr const char* kName = "PointCloud";
   static constexpr std::array<std::uint64_t, 1> kCounts{5};
   static PointCloud make() {
     PointCloud mesh;
@@ -40,6 +42,7 @@ struct TestMesh<PointCloud> {
 
 template <>
 struct TestMesh<PolyMesh> {
+  static constexpr const char* kName = "PolyMesh";
   // Four vertices; faces of 4, 3 and 5 corners.
   static constexpr std::array<std::uint64_t, 3> kCounts{4, 3, 12};
   static PolyMesh make() {
@@ -58,6 +61,7 @@ struct TestMesh<PolyMesh> {
 
 template <>
 struct TestMesh<TetMesh> {
+  static constexpr const char* kName = "TetMesh";
   // Six vertices, five tetrahedra.
   static constexpr std::array<std::uint64_t, 3> kCounts{6, 5, 20};
   static TetMesh make() {
@@ -71,6 +75,7 @@ struct TestMesh<TetMesh> {
 
 template <>
 struct TestMesh<UnstructuredMesh> {
+  static constexpr const char* kName = "UnstructuredMesh";
   // Seven vertices; a block of two tetrahedra and a block of three triangles.
   static constexpr std::array<std::uint64_t, 3> kCounts{7, 5, 17};
   static UnstructuredMesh make() {
@@ -88,6 +93,29 @@ struct TestMesh<UnstructuredMesh> {
     UnstructuredMesh mesh;
     mesh.cells = cell_blocks_from_counts({}, {}, Vec<std::uint64_t>());
     return mesh;
+  }
+};
+
+// Names of typed-test parameters that carry a `Mesh` type and maybe a component type `Value`:
+// "PolyMesh", "PolyMesh_f32".
+struct MeshParamNames {
+  template <class P, class = void>
+  struct HasValue : std::false_type {};
+  template <class P>
+  struct HasValue<P, std::void_t<typename P::Value>> : std::true_type {};
+
+  template <class P>
+  static std::string GetName(int /*index*/) {
+    std::string name = TestMesh<typename P::Mesh>::kName;
+    if constexpr (HasValue<P>::value) {
+      using T = typename P::Value;
+      name += std::is_same_v<T, float>          ? "_f32"
+              : std::is_same_v<T, double>       ? "_f64"
+              : std::is_same_v<T, std::int8_t>  ? "_i8"
+              : std::is_same_v<T, std::int32_t> ? "_i32"
+                                                : "_i64";
+    }
+    return name;
   }
 };
 
