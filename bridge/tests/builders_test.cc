@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,29 @@ INSTANTIATE_TEST_SUITE_P(
                   {0}},
         BlockCase{"polygons_of_any_size", {5, 0, 1, 2, 3, 4}, {0}, {0, 1}, {0, 5}, {1}}),
     [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
+
+// A built mesh whose string attributes share texts through its cache frees every text with it.
+TEST(BuiltMeshes, NoTextOutlivesTheMesh) {
+  const std::uint64_t live_before = shared_string_live_count();
+  auto mesh = build_polymesh(span(kTwoVertices), span(U64s{3, 0, 1, 0, 2, 1, 0}));
+  const std::vector<std::string_view> texts{"wood", "", "wood", "iron"};
+  auto add = [&](AttribLocation location, std::vector<std::int64_t> indices) {
+    const std::uint64_t count = *polymesh_element_count(*mesh, location);
+    Attribute& stored =
+        attrib_dict_insert_new(*polymesh_attribs(*mesh, location), byte_string_copy("material"),
+                               new_shared_string_attribute(count, ByteString()));
+    ASSERT_TRUE(assign_shared_strings(stored, {indices.data(), indices.size()},
+                                      {texts.data(), texts.size()}, mesh->value_cache)
+                    .is_ok());
+  };
+  add(VERTEX, {0, 3});
+  add(FACE, {2, 1});
+  add(FACEVERTEX, {3, 3, 0, -1, 1});
+  EXPECT_EQ(value_cache_len(mesh->value_cache), 2u);
+  EXPECT_GT(shared_string_live_count(), live_before);
+  mesh.reset();
+  EXPECT_EQ(shared_string_live_count(), live_before);
+}
 
 using BuildersDeathTest = ::testing::Test;
 
