@@ -21,14 +21,8 @@ namespace {
 
 using testing::add_numeric;
 using testing::add_strings;
+using testing::handle_on;
 using testing::items;
-
-AttribHandle handle_on(const Attribute& attribute, std::uint8_t location = VERTEX) {
-  AttribHandle handle;
-  handle.attribute = &attribute;
-  handle.location = location;
-  return handle;
-}
 
 template <class T>
 TypedAttribData<T> read(const AttribHandle& handle) {

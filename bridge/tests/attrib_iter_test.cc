@@ -14,6 +14,7 @@ namespace tessaly {
 namespace {
 
 using testing::add_numeric;
+using testing::handle_on;
 
 std::string next_name(AttribIter& iter) {
   auto handle = attrib_iter_next(iter);
@@ -190,12 +191,6 @@ TEST(AttribHandle, NameIsAnExactCopy) {
   EXPECT_NE(attrib_name(*odd).data(),
             attrib_dict_next(mesh.face_vertex_attribs, cursor)->name().data());
   EXPECT_EQ(odd->location, FACEVERTEX);
-}
-
-AttribHandle handle_on(const Attribute& attribute) {
-  AttribHandle handle;
-  handle.attribute = &attribute;
-  return handle;
 }
 
 TEST(DataType, EveryNumericIdentityGivesItsComponentType) {

@@ -37,6 +37,14 @@ std::vector<T> items(const Vec<T>& values) {
   return std::vector<T>(values.begin(), values.end());
 }
 
+// A handle on `attribute` as an iterator at `location` would make it.
+inline AttribHandle handle_on(const Attribute& attribute, std::uint8_t location = VERTEX) {
+  AttribHandle handle;
+  handle.attribute = &attribute;
+  handle.location = location;
+  return handle;
+}
+
 namespace mesh_attribs_detail {
 
 template <class T, class F, std::size_t... Is>
