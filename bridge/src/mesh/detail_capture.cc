@@ -26,8 +26,9 @@ Span<T> span_of(const std::vector<T>& values) {
 }
 
 // x, y, z of every point at 3 × its index, read as single precision and widened; zeros when P
-// is not numeric with at least three components. Each point read is added to `read`. Points are
-// read a page at a time over the blocks of the full point range.
+// is not numeric with at least three components. Each point read is added to `read` (which a
+// set of no bits ignores). Points are read a page at a time over the blocks of the full point
+// range.
 std::vector<double> read_positions(const GA_Detail& detail, UsedPointSet& read) {
   const GA_Size points = detail.getNumPoints();
   std::vector<double> positions(3 * static_cast<std::size_t>(points), 0.0);
@@ -60,11 +61,6 @@ std::vector<double> read_positions(const GA_Detail& detail, UsedPointSet& read) 
   return positions;
 }
 
-std::vector<double> read_positions(const GA_Detail& detail) {
-  UsedPointSet read;
-  return read_positions(detail, read);
-}
-
 // The index of the point that vertex `i` of `primitive` uses.
 std::uint64_t point_index(const GA_Detail& detail, const GA_Primitive& primitive, GA_Size i) {
   const GA_Offset point = primitive.getPointOffset(i);
@@ -86,10 +82,39 @@ void append_tetrahedron(const GA_Detail& detail, const GA_Primitive& primitive,
   }
 }
 
-// The room a connectivity list of the selected primitives needs at most: a count per
-// primitive and an index per vertex.
-std::size_t list_room(const GA_Detail& detail) {
-  return static_cast<std::size_t>(detail.getNumVertexOffsets() + detail.getNumPrimitiveOffsets());
+// What a builder hands to the mesh-side builder: the positions, the connectivity list of the
+// selected primitives, their cell codes (the unstructured mesh only) and their number.
+struct Connectivity {
+  std::vector<double> positions;
+  std::vector<std::uint64_t> list;
+  std::vector<std::uint8_t> codes;
+  std::uint64_t primitives = 0;
+};
+
+// Reads the positions, then calls append(primitive, connectivity) for every primitive that
+// `rule` selects; throws std::runtime_error(`none_found`) when there is none. With `codes`, the
+// codes get room for one per primitive.
+template <class Append>
+Connectivity read_connectivity(const GA_Detail& detail, PrimitiveRule rule, bool codes,
+                               const char* none_found, Append&& append) {
+  detail.getPointMap().compactIndicesIfNeeded();
+  Connectivity connectivity;
+  UsedPointSet unused;
+  connectivity.positions = read_positions(detail, unused);
+  // At most a count per primitive and an index per vertex.
+  connectivity.list.reserve(
+      static_cast<std::size_t>(detail.getNumVertexOffsets() + detail.getNumPrimitiveOffsets()));
+  if (codes) {
+    connectivity.codes.reserve(static_cast<std::size_t>(detail.getNumPrimitiveOffsets()));
+  }
+  for_each_selected_primitive(detail, rule, [&](const GA_Primitive& primitive) {
+    append(primitive, connectivity);
+    ++connectivity.primitives;
+  });
+  if (connectivity.primitives == 0) {
+    throw std::runtime_error(none_found);
+  }
+  return connectivity;
 }
 
 template <class M, class Build>
@@ -113,73 +138,50 @@ std::unique_ptr<PointCloud> point_cloud_from_detail(const GA_Detail& detail) {
 }
 
 std::unique_ptr<PolyMesh> polymesh_from_detail(const GA_Detail& detail) {
-  detail.getPointMap().compactIndicesIfNeeded();
-  const std::vector<double> positions = read_positions(detail);
-  std::vector<std::uint64_t> faces;
-  faces.reserve(list_room(detail));
-  std::uint64_t polygons = 0;
-  for_each_selected_primitive(detail, PrimitiveRule::Polygons, [&](const GA_Primitive& primitive) {
-    const GA_Size vertices = primitive.getVertexCount();
-    faces.push_back(static_cast<std::uint64_t>(vertices));
-    for (GA_Size i = 0; i < vertices; ++i) {
-      faces.push_back(point_index(detail, primitive, i));
-    }
-    ++polygons;
-  });
-  if (polygons == 0) {
-    throw std::runtime_error("No polygons found");
-  }
-  std::unique_ptr<PolyMesh> mesh = build_polymesh(span_of(positions), span_of(faces));
-  capture_attribs<PolyMesh>(detail, *mesh, polygons);
+  const Connectivity faces =
+      read_connectivity(detail, PrimitiveRule::Polygons, false, "No polygons found",
+                        [&](const GA_Primitive& primitive, Connectivity& out) {
+                          const GA_Size vertices = primitive.getVertexCount();
+                          out.list.push_back(static_cast<std::uint64_t>(vertices));
+                          for (GA_Size i = 0; i < vertices; ++i) {
+                            out.list.push_back(point_index(detail, primitive, i));
+                          }
+                        });
+  std::unique_ptr<PolyMesh> mesh = build_polymesh(span_of(faces.positions), span_of(faces.list));
+  capture_attribs<PolyMesh>(detail, *mesh, faces.primitives);
   return mesh;
 }
 
 std::unique_ptr<TetMesh> tetmesh_from_detail(const GA_Detail& detail) {
-  detail.getPointMap().compactIndicesIfNeeded();
-  const std::vector<double> positions = read_positions(detail);
-  std::vector<std::uint64_t> tets;
-  tets.reserve(list_room(detail));
-  std::uint64_t tetrahedra = 0;
-  for_each_selected_primitive(detail, PrimitiveRule::Tetrahedra,
-                              [&](const GA_Primitive& primitive) {
-                                append_tetrahedron(detail, primitive, tets);
-                                ++tetrahedra;
-                              });
-  if (tetrahedra == 0) {
-    throw std::runtime_error("No tetrahedra found");
-  }
-  std::unique_ptr<TetMesh> mesh = build_tetmesh(span_of(positions), span_of(tets));
-  capture_attribs<TetMesh>(detail, *mesh, tetrahedra);
+  const Connectivity tets =
+      read_connectivity(detail, PrimitiveRule::Tetrahedra, false, "No tetrahedra found",
+                        [&](const GA_Primitive& primitive, Connectivity& out) {
+                          append_tetrahedron(detail, primitive, out.list);
+                        });
+  std::unique_ptr<TetMesh> mesh = build_tetmesh(span_of(tets.positions), span_of(tets.list));
+  capture_attribs<TetMesh>(detail, *mesh, tets.primitives);
   return mesh;
 }
 
 std::unique_ptr<UnstructuredMesh> unstructured_mesh_from_detail(const GA_Detail& detail) {
-  detail.getPointMap().compactIndicesIfNeeded();
-  const std::vector<double> positions = read_positions(detail);
-  std::vector<std::uint64_t> cells;
-  cells.reserve(list_room(detail));
-  std::vector<std::uint8_t> codes;
-  codes.reserve(static_cast<std::size_t>(detail.getNumPrimitiveOffsets()));
-  for_each_selected_primitive(detail, PrimitiveRule::TrianglesAndTetrahedra,
-                              [&](const GA_Primitive& primitive) {
-                                if (is_tetrahedron_prim(primitive.getTypeId())) {
-                                  cells.push_back(4);
-                                  append_tetrahedron(detail, primitive, cells);
-                                  codes.push_back(static_cast<std::uint8_t>(CellCode::Tetrahedron));
-                                } else {
-                                  cells.push_back(3);
-                                  for (GA_Size i = 0; i < 3; ++i) {
-                                    cells.push_back(point_index(detail, primitive, i));
-                                  }
-                                  codes.push_back(static_cast<std::uint8_t>(CellCode::Polygon));
-                                }
-                              });
-  if (codes.empty()) {
-    throw std::runtime_error("No primitivies found");
-  }
+  const Connectivity cells =
+      read_connectivity(detail, PrimitiveRule::TrianglesAndTetrahedra, true, "No primitivies found",
+                        [&](const GA_Primitive& primitive, Connectivity& out) {
+                          if (is_tetrahedron_prim(primitive.getTypeId())) {
+                            out.list.push_back(4);
+                            append_tetrahedron(detail, primitive, out.list);
+                            out.codes.push_back(static_cast<std::uint8_t>(CellCode::Tetrahedron));
+                          } else {
+                            out.list.push_back(3);
+                            for (GA_Size i = 0; i < 3; ++i) {
+                              out.list.push_back(point_index(detail, primitive, i));
+                            }
+                            out.codes.push_back(static_cast<std::uint8_t>(CellCode::Polygon));
+                          }
+                        });
   std::unique_ptr<UnstructuredMesh> mesh =
-      build_unstructured_mesh(span_of(positions), span_of(cells), span_of(codes));
-  capture_attribs<UnstructuredMesh>(detail, *mesh, codes.size());
+      build_unstructured_mesh(span_of(cells.positions), span_of(cells.list), span_of(cells.codes));
+  capture_attribs<UnstructuredMesh>(detail, *mesh, cells.primitives);
   return mesh;
 }
 

@@ -268,30 +268,31 @@ TYPED_TEST(BuilderEntries, TextsThatAreNotUtf8EndTheBuild) {
       {GA_ATTRIB_POINT, "bad\xc3(", 1, "fine", "attribute name is not valid UTF-8"},
       {GA_ATTRIB_POINT, "bad", 2, "\xed\xa0\x80", "attribute string is not valid UTF-8"},
       {GA_ATTRIB_POINT, "bad", 1, "\xc0\xaf", "attribute string is not valid UTF-8"},
+      {GA_ATTRIB_PRIMITIVE, "\xe0\x80\x80", 3, nullptr, "attribute name is not valid UTF-8"},
+      {GA_ATTRIB_VERTEX, "bad", 1, "\xf4\x90\x80\x80", "attribute string is not valid UTF-8"},
   };
   for (const Case& c : cases) {
     const std::unique_ptr<GU_Detail> detail = MixedDetail::make();
-    // Attributes that the mesh takes before the failing one.
-    detail->addStringTuple(GA_ATTRIB_POINT, "label", 1);
-    GA_ATIString::cast(detail->findPointAttribute("label"))->setString(0, "kept");
+    // An attribute that the mesh takes before the failing one is read.
+    GA_ATIString::cast(detail->addStringTuple(GA_ATTRIB_POINT, "label", 1))->setString(0, "kept");
     const GA_Storage storage = c.table_text ? GA_STORE_STRING : GA_STORE_REAL32;
     GA_Attribute* bad = detail->addLoadedAttribute(storage, c.owner, c.name, c.tuple_size);
     ASSERT_NE(bad, nullptr);
     if (c.table_text) {
-      GA_Attribute* unused = GA_ATIString::cast(bad);
-      ASSERT_NE(unused, nullptr);
-      GA_ATIString::cast(unused)->setString(8, c.table_text);
-      GA_ATIString::cast(unused)->setString(8, "");
+      // In the table, but used by no element.
+      GA_ATIString::cast(bad)->setString(1, c.table_text);
+      GA_ATIString::cast(bad)->setString(1, "");
     }
-    std::string error;
+    const bool cloud = std::is_same_v<M, PointCloud>;
+    const bool read = c.owner == GA_ATTRIB_POINT || !cloud;
     const std::string out = capture_stdout([&] {
       CaptureResult<M> result = Selection<M>::entry(*detail);
-      ASSERT_TRUE(result.is_err());
-      error = std::string(byte_string_view(result.error()));
+      ASSERT_EQ(result.is_err(), read) << c.name;
+      if (read) {
+        EXPECT_EQ(byte_string_view(result.error()), c.error) << c.name;
+      }
     });
-    EXPECT_EQ(error, c.error) << c.name;
-    // The point cloud refuses the text attribute before the bad one is reached.
-    const bool cloud = std::is_same_v<M, PointCloud>;
+    // The point cloud refuses the text attribute with its line.
     EXPECT_EQ(out, cloud ? "Warning: failed to add string attribute \"label\" at VERTEX, with "
                            "error: Attrib(MissingAttributeValueCache)\n"
                          : "");
