@@ -90,6 +90,7 @@ std::unique_ptr<UnstructuredMesh> mixed_mesh() {
   add_numeric<double, 1>(mesh->vertex_attribs, "temp", {0.5, 1.5, 2.5, 3.5, 4.5, 5.5});
   add_numeric<std::int8_t, 2>(mesh->vertex_attribs, "flags",
                               {{1, -1}, {2, -2}, {3, -3}, {4, -4}, {5, -5}, {6, -6}});
+  add_strings(mesh->vertex_attribs, mesh->value_cache, "label", {"p", "q", "r", "s", "t", ""});
   add_numeric<std::int32_t, 1>(mesh->cell_attribs, "region", {10, 20, 30});
   add_strings(mesh->cell_attribs, mesh->value_cache, "mat", {"steel", "steel", "glass"});
   std::vector<std::array<float, 3>> normals;
@@ -129,6 +130,8 @@ TEST_F(Builders, UnstructuredMeshAfterWhatTheDetailHolds) {
   EXPECT_EQ(storage_of(flags), GA_STORE_INT8);
   EXPECT_EQ(numeric_values<std::int8_t>(flags, kPointStart + 5, 1, 2),
             (std::vector<std::int8_t>{6, -6}));
+  EXPECT_EQ(string_values(detail_->findPointAttribute("label"), kPointStart - 1, 7),
+            (std::vector<std::string>{"<none>", "p", "q", "r", "s", "t", "<none>"}));
 
   GA_Attribute* region = detail_->findPrimitiveAttribute("region");
   EXPECT_EQ(numeric_values<std::int32_t>(region, 0, 4, 1),
@@ -262,12 +265,17 @@ TEST_F(Builders, TetMeshInOneBlock) {
   const U64s tets{0, 1, 2, 3, 1, 2, 3, 4};
   auto mesh = build_tetmesh({kSixVertices.data(), 15}, {tets.data(), tets.size()});
   add_numeric<std::int32_t, 1>(mesh->vertex_attribs, "id", {1, 2, 3, 4, 5});
+  add_strings(mesh->vertex_attribs, mesh->value_cache, "tag", {"a", "b", "c", "d", "e"});
+  add_numeric<float, 1>(mesh->cell_attribs, "volume", {0.25f, 0.75f});
   add_strings(mesh->cell_attribs, mesh->value_cache, "part", {"left", "right"});
   std::vector<std::array<double, 2>> uv;
+  std::vector<std::string_view> sides;
   for (int c = 0; c < 8; ++c) {
     uv.push_back({c * 0.5, -c * 0.5});
+    sides.push_back(c < 4 ? "in" : "out");
   }
   add_numeric<double, 2>(mesh->cell_vertex_attribs, "uv", uv);
+  add_strings(mesh->cell_vertex_attribs, mesh->value_cache, "side", sides);
   add_tetmesh_to_detail(*detail_, *mesh);
 
   expect_new_points(*detail_, 5);
@@ -276,8 +284,14 @@ TEST_F(Builders, TetMeshInOneBlock) {
   expect_tetrahedron(*detail_, kPrimitiveStart + 1, {1, 2, 3, 4});
   EXPECT_EQ(numeric_values<std::int32_t>(detail_->findPointAttribute("id"), kPointStart - 1, 6, 1),
             (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(string_values(detail_->findPointAttribute("tag"), kPointStart + 4, 1),
+            (std::vector<std::string>{"e"}));
+  EXPECT_EQ(numeric_values<float>(detail_->findPrimitiveAttribute("volume"), 0, 3, 1),
+            (std::vector<float>{0, 0.25f, 0.75f}));
   EXPECT_EQ(string_values(detail_->findPrimitiveAttribute("part"), 0, 3),
             (std::vector<std::string>{"<none>", "left", "right"}));
+  EXPECT_EQ(string_values(detail_->findVertexAttribute("side"), kVertexStart + 3, 2),
+            (std::vector<std::string>{"in", "out"}));
   EXPECT_EQ(numeric_values<double>(detail_->findVertexAttribute("uv"), kVertexStart + 7, 1, 2),
             (std::vector<double>{3.5, -3.5}));
   EXPECT_EQ(numeric_values<double>(detail_->findVertexAttribute("uv"), kVertexStart - 1, 1, 2),
@@ -300,9 +314,16 @@ TEST_F(Builders, PolyMeshAsClosedPolygonsInFaceOrder) {
   const U64s faces{3, 0, 1, 2, 3, 2, 1, 3, 4, 0, 1, 4, 5, 3, 5, 4, 3};
   auto mesh = build_polymesh({kSixVertices.data(), 18}, {faces.data(), faces.size()});
   add_numeric<std::int64_t, 1>(mesh->face_attribs, "f", {100, 200, 300, 400});
+  add_strings(mesh->face_attribs, mesh->value_cache, "kind", {"tri", "tri", "quad", "tri"});
   add_strings(mesh->face_vertex_attribs, mesh->value_cache, "fv",
               {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"});
+  std::vector<std::array<std::int32_t, 2>> corners;
+  for (std::int32_t c = 0; c < 13; ++c) {
+    corners.push_back({c, 100 + c});
+  }
+  add_numeric<std::int32_t, 2>(mesh->face_vertex_attribs, "corner", corners);
   add_numeric<float, 1>(mesh->vertex_attribs, "v", {0, 1, 2, 3, 4, 5});
+  add_strings(mesh->vertex_attribs, mesh->value_cache, "name", {"u", "v", "w", "x", "y", "z"});
   add_polymesh_to_detail(*detail_, *mesh);
 
   expect_new_points(*detail_, 6);
@@ -313,8 +334,15 @@ TEST_F(Builders, PolyMeshAsClosedPolygonsInFaceOrder) {
   expect_closed_polygon(*detail_, kPrimitiveStart + 3, {5, 4, 3});
   EXPECT_EQ(numeric_values<std::int64_t>(detail_->findPrimitiveAttribute("f"), 0, 5, 1),
             (std::vector<std::int64_t>{0, 100, 200, 300, 400}));
+  EXPECT_EQ(string_values(detail_->findPrimitiveAttribute("kind"), 0, 5),
+            (std::vector<std::string>{"<none>", "tri", "tri", "quad", "tri"}));
   EXPECT_EQ(string_values(detail_->findVertexAttribute("fv"), kVertexStart + 6, 4),
             (std::vector<std::string>{"g", "h", "i", "j"}));
+  EXPECT_EQ(
+      numeric_values<std::int32_t>(detail_->findVertexAttribute("corner"), kVertexStart - 1, 2, 2),
+      (std::vector<std::int32_t>{0, 0, 0, 100}));
+  EXPECT_EQ(string_values(detail_->findPointAttribute("name"), kPointStart, 6),
+            (std::vector<std::string>{"u", "v", "w", "x", "y", "z"}));
   EXPECT_EQ(detail_->getPrimitiveVertexOffset(kPrimitiveStart + 2, 0), kVertexStart + 6);
   EXPECT_EQ(numeric_values<float>(detail_->findPointAttribute("v"), kPointStart, 6, 1),
             (std::vector<float>{0, 1, 2, 3, 4, 5}));
@@ -345,6 +373,8 @@ TEST_F(Builders, PointCloudPointsAndTheirAttributes) {
   add_numeric<std::int32_t, 4>(
       cloud->vertex_attribs, "q",
       {{1, 2, 3, 4}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {5, 6, 7, 8}});
+  AttribValueCache cache;  // a point cloud has none of its own
+  add_strings(cloud->vertex_attribs, cache, "id", {"0", "1", "2", "3", "4", "5"});
   add_point_cloud_to_detail(*detail_, *cloud);
   expect_new_points(*detail_, 6);
   EXPECT_EQ(detail_->getNumPrimitives(), 1);
@@ -352,6 +382,8 @@ TEST_F(Builders, PointCloudPointsAndTheirAttributes) {
             (std::vector<std::int32_t>{5, 6, 7, 8}));
   EXPECT_EQ(numeric_values<std::int32_t>(detail_->findPointAttribute("q"), 0, 1, 4),
             (std::vector<std::int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(string_values(detail_->findPointAttribute("id"), kPointStart - 1, 3),
+            (std::vector<std::string>{"<none>", "0", "1"}));
 }
 
 TEST_F(Builders, AnEmptyPointCloudStillCreatesItsAttributes) {
