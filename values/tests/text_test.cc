@@ -20,6 +20,7 @@
 namespace tessaly {
 namespace {
 
+using testing::expect_stops_at_each_refusal;
 using testing::LimitedSink;
 
 template <class F>
@@ -340,6 +341,11 @@ TEST(Quoted, StopsAtTheFirstRefusedWrite) {
   LimitedSink sink(pieces.size());
   EXPECT_TRUE(write_quoted(sink, "a\tb"));
   EXPECT_EQ(sink.pieces(), pieces);
+}
+
+TEST_P(QuotedText, StopsAtEachRefusedWrite) {
+  expect_stops_at_each_refusal([](TextSink& sink) { return write_quoted(sink, GetParam().text); },
+                               GetParam().expected);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // AttribError or names a failure of its own.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "tessaly/bridge/attrib_error.h"
+#include "tessaly/values/fatal.h"
 #include "tessaly/values/text_sink.h"
 
 namespace tessaly {
@@ -28,8 +30,11 @@ class BridgeError {
   BridgeError& operator=(BridgeError&&) noexcept = default;
 
   Kind kind() const noexcept { return kind_; }
-  // The wrapped error; only for Kind::Attrib.
-  const AttribError& attrib() const { return *attrib_; }
+  // The wrapped error; only for Kind::Attrib: asking another kind for it is fatal.
+  const AttribError& attrib() const {
+    TESSALY_CHECK(attrib_.has_value(), "BridgeError::attrib() on an error that wraps none");
+    return *attrib_;
+  }
   // The text that goes with the error when it crosses the boundary as an exception:
   // "Attribute not found" for AttribNotFound, empty for the others.
   std::string_view message() const noexcept {
