@@ -1,0 +1,207 @@
+// The Gmsh MSH 4.1 reader: turns the bytes of a whole file into flat arrays.
+//
+// Why it looks like this. The reader runs inside the host process on bytes that anybody may
+// have written, so it is built never to fail in any other way than by returning an error value:
+// it never throws, never ends the process, never reads outside the view it is given, and
+// checks every count that the file declares against the bytes that remain before it reserves
+// memory for it. A forged count is refused as truncated content, so what it allocates stays
+// within a small multiple of the input's size. It depends on nothing of the mesh library
+// (whose allocation failures are fatal) and catches std::bad_alloc itself.
+//
+// Storage is flat so that a mesh of millions of elements costs a few allocations: one array of
+// node tags and one of coordinates per node block, one array of element tags and one of node
+// tags per element block. Text and binary files (either byte order, size values of 1, 2, 4, 8
+// or 16 bytes) give the same result.
+//
+// How to find a node by its tag (for the import). A tag resolves to the node listed with it:
+// the first block, in file order, that lists the tag, and within that block its last listing.
+// Blocks whose tags run first_tag, first_tag + 1, ... in file order do not store them
+// (`MshNodeBlock::sequential_tags`): node i of such a block has tag first_tag + i. When every
+// block of the section is of that form and each one continues where the one before it stopped
+// (`MshNodeSection::sequential_tags`), the k-th node listed in the section, counted over the
+// blocks in file order, has tag `MshNodeSection::first_tag` + k; that is the common case of a
+// file written by Gmsh and makes every lookup a subtraction. Other blocks keep their listed
+// tags in file order (`MshNodeBlock::tags`), also when the section's tags are dense but listed
+// out of order, as a partitioned mesh has them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tessaly {
+
+// The memory of the reader's arrays. Large arrays are placed so that the system can back them
+// with huge pages where it offers them: a parse writes each array once, front to back, and
+// taking the first touch of every 4 KiB page one fault at a time would cost more than the parse.
+// msh_allocate_array throws std::bad_alloc when the memory cannot be had.
+void* msh_allocate_array(std::size_t bytes);
+void msh_free_array(void* block, std::size_t bytes) noexcept;
+
+// An allocator that leaves new elements of trivial types uninitialised: the reader sizes each
+// array once and then overwrites every element, so zero-filling it first would touch the
+// memory twice.
+template <class T>
+class MshUninitAllocator {
+ public:
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = MshUninitAllocator<U>;
+  };
+  MshUninitAllocator() noexcept = default;
+  template <class U>
+  MshUninitAllocator(const MshUninitAllocator<U>&) noexcept {}  // NOLINT: allocator rebinding
+
+  T* allocate(std::size_t count) {
+    if (count > static_cast<std::size_t>(-1) / sizeof(T)) {
+      throw std::bad_alloc();
+    }
+    return static_cast<T*>(msh_allocate_array(count * sizeof(T)));
+  }
+  void deallocate(T* block, std::size_t count) noexcept {
+    msh_free_array(block, count * sizeof(T));
+  }
+
+  template <class U, class... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+
+  template <class U>
+  bool operator==(const MshUninitAllocator<U>&) const noexcept {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const MshUninitAllocator<U>&) const noexcept {
+    return false;
+  }
+};
+
+// The reader's arrays: ordinary vectors whose resize() does not zero-fill.
+template <class T>
+using MshVector = std::vector<T, MshUninitAllocator<T>>;
+
+// A refusal: what is wrong and where (the section, the byte offset and, in text files, the line).
+// The texts are for people; nothing should branch on them.
+struct MshReaderError {
+  std::string message;
+};
+
+// The "$MeshFormat" section. The version is always 4.1; other versions are refused.
+struct MshHeader {
+  bool binary = false;        // file type 1; file type 0 is text
+  std::uint32_t data_size{};  // the declared byte width of size values (in text files as written)
+  bool byte_swapped = false;  // a binary file whose byte order is not this machine's
+};
+
+// The entities of one dimension ("$Entities"), one entry per entity in file order.
+struct MshEntityList {
+  MshVector<std::int32_t> tags;
+  // Six per entity: min x, y, z, then max x, y, z. A point's box is its position twice.
+  MshVector<double> bounding_boxes;
+  // Entity i's physical tags are physical_tags[physical_offsets[i] .. physical_offsets[i + 1]).
+  MshVector<std::uint64_t> physical_offsets;  // tags.size() + 1 entries, starting at 0
+  MshVector<std::int32_t> physical_tags;
+  // The same for the bounding entities of curves, surfaces and volumes (points have none); the
+  // sign of a bounding tag gives the orientation.
+  MshVector<std::uint64_t> bounding_offsets;
+  MshVector<std::int32_t> bounding_tags;
+};
+
+struct MshEntities {
+  std::array<MshEntityList, 4> by_dimension;  // points, curves, surfaces, volumes
+};
+
+// One entity block of "$Nodes".
+struct MshNodeBlock {
+  std::int32_t entity_dim{};
+  std::int32_t entity_tag{};
+  std::uint64_t node_count{};
+  // True when the block lists the tags first_tag, first_tag + 1, ... in order (an empty block
+  // included, with first_tag 0); `tags` is then empty.
+  bool sequential_tags = false;
+  std::uint64_t first_tag{};
+  MshVector<std::uint64_t> tags;  // node_count tags in file order, unless sequential_tags
+  MshVector<double> coordinates;  // x, y, z per node: 3 * node_count values
+};
+
+// "$Nodes". The header numbers are kept as written; they are not checked against the blocks.
+struct MshNodeSection {
+  std::uint64_t num_nodes{};
+  std::uint64_t min_node_tag{};  // at least 1
+  std::uint64_t max_node_tag{};  // at least min_node_tag
+  // True when the tags of all blocks together, in file order, are first_tag, first_tag + 1, ...
+  // (then every block has sequential_tags). A section that lists no node has it, with
+  // first_tag 0.
+  bool sequential_tags = false;
+  std::uint64_t first_tag{};
+  std::vector<MshNodeBlock> blocks;  // in file order
+};
+
+// One entity block of "$Elements".
+struct MshElementBlock {
+  std::int32_t entity_dim{};
+  std::int32_t entity_tag{};
+  std::uint8_t element_type{};        // the Gmsh element type number; 4 is the 4-node tetrahedron
+  std::uint32_t nodes_per_element{};  // from the element type (0 for the polygon types)
+  std::uint64_t element_count{};
+  MshVector<std::uint64_t> element_tags;  // element_count tags in file order
+  // Element i's node tags, in file order, are
+  // node_tags[i * nodes_per_element .. (i + 1) * nodes_per_element).
+  MshVector<std::uint64_t> node_tags;
+};
+
+// "$Elements". The header numbers are kept as written; they are not checked against the blocks.
+struct MshElementSection {
+  std::uint64_t num_elements{};
+  std::uint64_t min_element_tag{};      // at least 1
+  std::uint64_t max_element_tag{};      // at least min_element_tag
+  std::vector<MshElementBlock> blocks;  // in file order
+};
+
+// A whole file. Each optional is present when the file has that section, also one without
+// blocks; all other sections are skipped.
+struct ParsedMsh {
+  MshHeader header;
+  std::optional<MshEntities> entities;
+  std::optional<MshNodeSection> nodes;
+  std::optional<MshElementSection> elements;
+};
+
+// Either the parsed file or the refusal.
+class MshParseResult {
+ public:
+  explicit MshParseResult(ParsedMsh parsed) noexcept : value_(std::move(parsed)) {}
+  explicit MshParseResult(MshReaderError error) noexcept : value_(std::move(error)) {}
+
+  bool ok() const noexcept { return value_.index() == 0; }
+  // The parsed file, or null when the file was refused. The result owns it; move it out to keep
+  // it past the result.
+  ParsedMsh* parsed() noexcept { return std::get_if<ParsedMsh>(&value_); }
+  const ParsedMsh* parsed() const noexcept { return std::get_if<ParsedMsh>(&value_); }
+  // The refusal, or null on success.
+  const MshReaderError* error() const noexcept { return std::get_if<MshReaderError>(&value_); }
+
+ private:
+  std::variant<ParsedMsh, MshReaderError> value_;
+};
+
+// Parses a whole MSH 4.1 file. The bytes are borrowed for the call and only read; they need no
+// terminating NUL and may be empty. Every malformed, truncated or unsupported input gives an
+// error result, and so does running out of memory (message "out of memory"); nothing throws.
+MshParseResult parse_msh(const std::uint8_t* data, std::size_t size) noexcept;
+MshParseResult parse_msh(std::string_view bytes) noexcept;
+
+}  // namespace tessaly

@@ -1,0 +1,202 @@
+// The reader's cursor over the file's bytes: every read checks the bounds first, and every
+// failure is recorded once, with its place, after which the caller unwinds by returning false.
+//
+// Text numbers go through std::from_chars (locale-free, no allocation, no per-token string);
+// binary numbers through memcpy and, for a file of the other byte order, a byte swap. The bulk
+// reads of node and element blocks live with the section parsers; the cursor gives them the
+// raw position and the remaining length.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+// Unwinds a parsing function once the cursor has recorded a failure.
+#define MSH_TRY(expr) \
+  do {                \
+    if (!(expr)) {    \
+      return false;   \
+    }                 \
+  } while (0)
+
+namespace tessaly {
+
+inline bool msh_is_space(char c) noexcept {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+inline std::uint32_t msh_swap(std::uint32_t v) noexcept {
+  return __builtin_bswap32(v);
+}
+inline std::uint64_t msh_swap(std::uint64_t v) noexcept {
+  return __builtin_bswap64(v);
+}
+
+class MshCursor {
+ public:
+  MshCursor(const char* data, std::size_t size) noexcept
+      : begin_(data), end_(data + size), pos_(data) {}
+
+  // The file's encoding, known once the header has been read.
+  void set_binary(unsigned data_size, bool swap) noexcept {
+    binary_ = true;
+    width_ = data_size;
+    swap_ = swap;
+  }
+  bool binary() const noexcept { return binary_; }
+  unsigned width() const noexcept { return width_; }
+  bool swapped() const noexcept { return swap_; }
+
+  // The section named in error messages.
+  void set_section(std::string_view name) noexcept { section_ = name; }
+
+  const char* pos() const noexcept { return pos_; }
+  const char* end() const noexcept { return end_; }
+  void set_pos(const char* pos) noexcept { pos_ = pos; }
+  std::size_t remaining() const noexcept { return static_cast<std::size_t>(end_ - pos_); }
+  bool at_end() const noexcept { return pos_ == end_; }
+
+  // Where the next number starts (in text files after the whitespace before it), for messages.
+  const char* here() noexcept {
+    if (!binary_) {
+      skip_space();
+    }
+    return pos_;
+  }
+
+  void skip_space() noexcept {
+    while (pos_ != end_ && msh_is_space(*pos_)) {
+      ++pos_;
+    }
+  }
+
+  // One number of the file's encoding: a size value, a 4-byte int, a double.
+  bool size_value(std::uint64_t& value) {
+    return binary_ ? binary_size(value) : text_number(value);
+  }
+  bool int_value(std::int32_t& value) { return binary_ ? binary_int(value) : text_number(value); }
+  bool double_value(double& value) { return binary_ ? binary_double(value) : text_number(value); }
+
+  // A whitespace-delimited text number of type T; the token must end at whitespace or at the end
+  // of the input.
+  template <class T>
+  bool text_number(T& value) {
+    skip_space();
+    if (pos_ == end_) {
+      return truncated();
+    }
+    const auto [next, ec] = std::from_chars(pos_, end_, value);
+    if (ec == std::errc() && (next == end_ || msh_is_space(*next))) {
+      pos_ = next;
+      return true;
+    }
+    return number_error(ec == std::errc::result_out_of_range);
+  }
+
+  bool binary_size(std::uint64_t& value) {
+    if (remaining() < width_) {
+      return truncated();
+    }
+    bool fits = true;
+    value = load_size(pos_, fits);
+    if (!fits) {
+      return too_large();
+    }
+    pos_ += width_;
+    return true;
+  }
+  bool binary_int(std::int32_t& value) {
+    std::uint32_t bits = 0;
+    if (!binary_raw(bits)) {
+      return false;
+    }
+    value = static_cast<std::int32_t>(bits);
+    return true;
+  }
+  bool binary_double(double& value) {
+    std::uint64_t bits = 0;
+    if (!binary_raw(bits)) {
+      return false;
+    }
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+  }
+  // A 4- or 8-byte binary word in this machine's order.
+  template <class U>
+  bool binary_raw(U& value) {
+    if (remaining() < sizeof(U)) {
+      return truncated();
+    }
+    std::memcpy(&value, pos_, sizeof(U));
+    if (swap_) {
+      value = msh_swap(value);
+    }
+    pos_ += sizeof(U);
+    return true;
+  }
+
+  // A size value of the file's width at p, in this machine's order. A 16-byte value whose high
+  // half is not zero clears `fits`.
+  std::uint64_t load_size(const char* p, bool& fits) const noexcept;
+
+  // Refuses `count` items of which each takes at least `min_bytes` of the remaining input, so
+  // that nothing is reserved for content the file cannot hold.
+  bool count_fits(std::uint64_t count, std::size_t min_bytes) {
+    if (count > remaining() / min_bytes) {
+      return fail(pos_, "truncated content: the file declares " + std::to_string(count) +
+                            " items but has room for fewer");
+    }
+    return true;
+  }
+  // The least bytes that sizes, ints and doubles take: their binary widths, or in text one
+  // character and one separator each.
+  std::size_t min_bytes(std::size_t sizes, std::size_t ints, std::size_t doubles) const noexcept {
+    if (!binary_) {
+      return 2 * (sizes + ints + doubles);
+    }
+    return sizes * width_ + ints * 4 + doubles * 8;
+  }
+  // Steps over `count` items of `bytes` each (binary content that is walked, not kept).
+  bool skip_items(std::uint64_t count, std::size_t bytes) {
+    if (!count_fits(count, bytes)) {
+      return false;
+    }
+    pos_ += count * bytes;
+    return true;
+  }
+
+  // Consumes blanks and one line feed: the end of a line that binary content follows.
+  bool line_end();
+  // The whitespace-delimited token at the cursor, after skipping whitespace (empty at the end).
+  std::string_view token() noexcept;
+  // Skips whitespace and requires the token `word` (for example "$EndNodes").
+  bool expect(std::string_view word);
+
+  // Records the refusal `what` at `at` and returns false. Only the first failure is kept.
+  bool fail(const char* at, const std::string& what);
+  bool truncated() { return fail(end_, "truncated content"); }
+  bool too_large() { return fail(pos_, "a header number too large for its field"); }
+  bool number_error(bool out_of_range) {
+    return out_of_range ? too_large() : fail(pos_, "malformed number");
+  }
+
+  const std::string& error() const noexcept { return error_; }
+  std::string take_error() noexcept { return std::move(error_); }
+
+ private:
+  const char* begin_;
+  const char* end_;
+  const char* pos_;
+  bool binary_ = false;
+  bool swap_ = false;
+  unsigned width_ = 8;
+  std::string_view section_ = "$MeshFormat";
+  std::string error_;
+};
+
+}  // namespace tessaly

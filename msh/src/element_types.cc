@@ -1,0 +1,36 @@
+#include "element_types.h"
+
+#include <array>
+
+namespace tessaly {
+namespace {
+
+// Index: the element type number. -1 marks the numbers that name no element type.
+constexpr std::array<short, 141> kNodeCounts = {
+    -1,                                                 // 0
+    2,   3,   4,   4,   8,   6,   5,   3,    6,   9,    // 1-10: first and second order
+    10,  27,  18,  14,  1,   8,   20,  15,   13,  9,    // 11-20
+    10,  12,  15,  15,  21,  4,   5,   6,    20,  35,   // 21-30
+    56,  22,  28,  0,   0,   16,  25,  36,   12,  16,   // 31-40: 34, 35 polygon, polyhedron
+    20,  28,  36,  45,  55,  66,  49,  64,   81,  100,  // 41-50
+    121, 18,  21,  24,  27,  30,  24,  28,   32,  36,   // 51-60
+    40,  7,   8,   9,   10,  11,  2,   3,    0,   2,    // 61-70: 67-70 border and child
+    84,  120, 165, 220, 286, -1,  -1,  -1,   34,  40,   // 71-80: 76-78 unused
+    46,  52,  58,  1,   1,   1,   1,   1,    1,   40,   // 81-90: 84-89 one-node types
+    75,  64,  125, 216, 343, 512, 729, 1000, 32,  44,   // 91-100: hexahedra
+    56,  68,  80,  92,  104, 126, 196, 288,  405, 550,  // 101-110: prisms
+    24,  33,  42,  51,  60,  69,  78,  30,   55,  91,   // 111-120: pyramids
+    140, 204, 285, 385, 21,  29,  37,  45,   53,  61,   // 121-130
+    69,  1,   1,   2,   3,   4,   16,  4,    5,   4,    // 131-140
+};
+
+}  // namespace
+
+int msh_element_node_count(std::int64_t element_type) noexcept {
+  if (element_type < 0 || element_type >= static_cast<std::int64_t>(kNodeCounts.size())) {
+    return -1;
+  }
+  return kNodeCounts[static_cast<std::size_t>(element_type)];
+}
+
+}  // namespace tessaly

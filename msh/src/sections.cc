@@ -1,0 +1,485 @@
+#include "sections.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "element_types.h"
+
+namespace tessaly {
+namespace {
+
+constexpr std::uint64_t kMaxTag = std::numeric_limits<std::uint64_t>::max();
+
+// Binary size values of one width and byte order, so that the bulk loops compile to plain loads.
+template <unsigned Width, bool Swap>
+struct SizeCodec {
+  static constexpr unsigned kWidth = Width;
+  static constexpr bool kSwap = Swap;
+
+  // The value at p; for 16-byte values the high half is or-ed into `high`.
+  static std::uint64_t load(const char* p, std::uint64_t& high) noexcept {
+    if constexpr (Width == 1) {
+      return static_cast<unsigned char>(*p);
+    } else if constexpr (Width == 2) {
+      std::uint16_t v;
+      std::memcpy(&v, p, 2);
+      return Swap ? __builtin_bswap16(v) : v;
+    } else if constexpr (Width == 4) {
+      std::uint32_t v;
+      std::memcpy(&v, p, 4);
+      return Swap ? msh_swap(v) : v;
+    } else if constexpr (Width == 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p, 8);
+      return Swap ? msh_swap(v) : v;
+    } else {
+      constexpr bool kLittleFile = (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) != Swap;
+      std::uint64_t low;
+      std::uint64_t top;
+      std::memcpy(&low, p + (kLittleFile ? 0 : 8), 8);
+      std::memcpy(&top, p + (kLittleFile ? 8 : 0), 8);
+      high |= top;
+      return Swap ? msh_swap(low) : low;
+    }
+  }
+};
+
+// Calls f with the codec of the file's width and byte order.
+template <class F>
+bool with_codec(const MshCursor& c, F&& f) {
+  const bool swap = c.swapped();
+  switch (c.width()) {
+    case 1:
+      return swap ? f(SizeCodec<1, true>{}) : f(SizeCodec<1, false>{});
+    case 2:
+      return swap ? f(SizeCodec<2, true>{}) : f(SizeCodec<2, false>{});
+    case 4:
+      return swap ? f(SizeCodec<4, true>{}) : f(SizeCodec<4, false>{});
+    case 8:
+      return swap ? f(SizeCodec<8, true>{}) : f(SizeCodec<8, false>{});
+    default:
+      return swap ? f(SizeCodec<16, true>{}) : f(SizeCodec<16, false>{});
+  }
+}
+
+// Refuses a run of `count` binary size values at `start` of which one does not fit 64 bits,
+// naming the first such value.
+template <class C>
+bool refuse_too_large(MshCursor& c, const char* start, std::uint64_t count) {
+  for (std::uint64_t i = 0; i < count; ++i) {
+    std::uint64_t high = 0;
+    C::load(start + i * C::kWidth, high);
+    if (high != 0) {
+      c.set_pos(start + i * C::kWidth);
+      break;
+    }
+  }
+  return c.too_large();
+}
+
+bool check_tag_range(MshCursor& c, const char* at, std::uint64_t min_tag, std::uint64_t max_tag,
+                     const char* what) {
+  if (min_tag == 0) {
+    return c.fail(at, std::string("the smallest ") + what + " tag is 0");
+  }
+  if (max_tag < min_tag) {
+    return c.fail(at, std::string("the largest ") + what + " tag is below the smallest");
+  }
+  return true;
+}
+
+// ---- $Entities -------------------------------------------------------------------------------
+
+bool read_int_list(MshCursor& c, MshVector<std::int32_t>& out) {
+  std::uint64_t count = 0;
+  MSH_TRY(c.size_value(count));
+  MSH_TRY(c.count_fits(count, c.min_bytes(0, 1, 0)));
+  for (std::uint64_t i = 0; i < count; ++i) {
+    std::int32_t value = 0;
+    MSH_TRY(c.int_value(value));
+    out.push_back(value);
+  }
+  return true;
+}
+
+bool parse_entity_list(MshCursor& c, std::uint64_t count, bool points, MshEntityList& list) {
+  MSH_TRY(c.count_fits(count, points ? c.min_bytes(1, 1, 3) : c.min_bytes(2, 1, 6)));
+  list.tags.reserve(count);
+  list.bounding_boxes.reserve(6 * count);
+  list.physical_offsets.reserve(count + 1);
+  list.bounding_offsets.reserve(count + 1);
+  list.physical_offsets.push_back(0);
+  list.bounding_offsets.push_back(0);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    std::int32_t tag = 0;
+    MSH_TRY(c.int_value(tag));
+    list.tags.push_back(tag);
+    double box[6];
+    for (int k = 0; k < (points ? 3 : 6); ++k) {
+      MSH_TRY(c.double_value(box[k]));
+    }
+    if (points) {
+      std::memcpy(box + 3, box, 3 * sizeof(double));
+    }
+    list.bounding_boxes.insert(list.bounding_boxes.end(), box, box + 6);
+    MSH_TRY(read_int_list(c, list.physical_tags));
+    list.physical_offsets.push_back(list.physical_tags.size());
+    if (!points) {
+      MSH_TRY(read_int_list(c, list.bounding_tags));
+    }
+    list.bounding_offsets.push_back(list.bounding_tags.size());
+  }
+  return true;
+}
+
+// ---- $Nodes ----------------------------------------------------------------------------------
+
+// Reads a block's node tags, keeping them only when they are not first, first + 1, ...
+template <class C>
+bool binary_node_tags(MshCursor& c, MshNodeBlock& block) {
+  const std::uint64_t n = block.node_count;
+  const char* const start = c.pos();
+  std::uint64_t high = 0;
+  const std::uint64_t first = C::load(start, high);
+  std::uint64_t i = 1;
+  if (first <= kMaxTag - (n - 1)) {
+    while (i < n && C::load(start + i * C::kWidth, high) == first + i) {
+      ++i;
+    }
+  }
+  if (i == n && high == 0) {
+    block.sequential_tags = true;
+    block.first_tag = first;
+  } else {
+    block.tags.resize(n);
+    std::uint64_t* out = block.tags.data();
+    if constexpr (C::kWidth == 8 && !C::kSwap) {
+      std::memcpy(out, start, n * 8);
+    } else {
+      for (std::uint64_t k = 0; k < n; ++k) {
+        out[k] = C::load(start + k * C::kWidth, high);
+      }
+    }
+    if (high != 0) {
+      return refuse_too_large<C>(c, start, n);
+    }
+  }
+  c.set_pos(start + n * C::kWidth);
+  return true;
+}
+
+bool text_node_tags(MshCursor& c, MshNodeBlock& block) {
+  const std::uint64_t n = block.node_count;
+  std::uint64_t first = 0;
+  MSH_TRY(c.text_number(first));
+  std::uint64_t i = 1;
+  std::uint64_t mismatch = 0;
+  const bool may_run = first <= kMaxTag - (n - 1);
+  if (may_run) {
+    for (; i < n; ++i) {
+      MSH_TRY(c.text_number(mismatch));
+      if (mismatch != first + i) {
+        break;
+      }
+    }
+    if (i == n) {
+      block.sequential_tags = true;
+      block.first_tag = first;
+      return true;
+    }
+  }
+  // The tags ran from `first` up to position i, where `mismatch` was read (if it was).
+  block.tags.resize(n);
+  std::uint64_t* out = block.tags.data();
+  for (std::uint64_t k = 0; k < i; ++k) {
+    out[k] = first + k;
+  }
+  if (may_run) {
+    out[i++] = mismatch;
+  }
+  for (; i < n; ++i) {
+    MSH_TRY(c.text_number(out[i]));
+  }
+  return true;
+}
+
+bool read_doubles(MshCursor& c, double* out, std::uint64_t count) {
+  if (!c.binary()) {
+    for (std::uint64_t k = 0; k < count; ++k) {
+      MSH_TRY(c.text_number(out[k]));
+    }
+    return true;
+  }
+  if (c.remaining() / 8 < count) {
+    return c.truncated();
+  }
+  std::memcpy(out, c.pos(), count * 8);
+  if (c.swapped()) {
+    for (std::uint64_t k = 0; k < count; ++k) {
+      std::uint64_t bits;
+      std::memcpy(&bits, out + k, 8);
+      bits = msh_swap(bits);
+      std::memcpy(out + k, &bits, 8);
+    }
+  }
+  c.set_pos(c.pos() + count * 8);
+  return true;
+}
+
+bool parse_node_block(MshCursor& c, MshNodeBlock& block) {
+  MSH_TRY(c.int_value(block.entity_dim));
+  MSH_TRY(c.int_value(block.entity_tag));
+  const char* parametric_at = c.here();
+  std::int32_t parametric = 0;
+  MSH_TRY(c.int_value(parametric));
+  if (parametric != 0) {
+    return c.fail(parametric_at, "parametric nodes are not supported");
+  }
+  MSH_TRY(c.size_value(block.node_count));
+  const std::uint64_t n = block.node_count;
+  MSH_TRY(c.count_fits(n, c.min_bytes(1, 0, 3)));
+  if (n == 0) {
+    block.sequential_tags = true;
+    return true;
+  }
+  if (c.binary()) {
+    MSH_TRY(with_codec(c, [&](auto codec) { return binary_node_tags<decltype(codec)>(c, block); }));
+  } else {
+    MSH_TRY(text_node_tags(c, block));
+  }
+  block.coordinates.resize(3 * n);
+  return read_doubles(c, block.coordinates.data(), 3 * n);
+}
+
+// Whether the blocks' tags, in file order, run on from one block to the next.
+void mark_sequential_section(MshNodeSection& section) {
+  section.sequential_tags = true;
+  section.first_tag = 0;
+  bool any = false;
+  std::uint64_t last = 0;
+  for (const MshNodeBlock& block : section.blocks) {
+    if (block.node_count == 0) {
+      continue;
+    }
+    if (!block.sequential_tags || (any && (last == kMaxTag || block.first_tag != last + 1))) {
+      section.sequential_tags = false;
+      section.first_tag = 0;
+      return;
+    }
+    if (!any) {
+      section.first_tag = block.first_tag;
+      any = true;
+    }
+    last = block.first_tag + (block.node_count - 1);
+  }
+}
+
+// ---- $Elements -------------------------------------------------------------------------------
+
+// Element by element: the tag, then the node tags. Nodes is a compile-time node count, or 0 for
+// one known only at run time.
+template <class C, unsigned Nodes>
+const char* copy_elements(const char* p, std::uint64_t count, std::uint32_t nodes,
+                          std::uint64_t* tags, std::uint64_t* node_tags, std::uint64_t& high) {
+  const std::uint32_t per = Nodes != 0 ? Nodes : nodes;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    tags[i] = C::load(p, high);
+    p += C::kWidth;
+    for (std::uint32_t j = 0; j < per; ++j) {
+      node_tags[j] = C::load(p, high);
+      p += C::kWidth;
+    }
+    node_tags += per;
+  }
+  return p;
+}
+
+template <class C>
+bool binary_elements(MshCursor& c, MshElementBlock& block) {
+  const std::uint64_t n = block.element_count;
+  const std::uint32_t per = block.nodes_per_element;
+  const char* const start = c.pos();
+  std::uint64_t* tags = block.element_tags.data();
+  std::uint64_t* nodes = block.node_tags.data();
+  std::uint64_t high = 0;
+  const char* end = nullptr;
+  switch (per) {
+    case 4:
+      end = copy_elements<C, 4>(start, n, per, tags, nodes, high);
+      break;
+    case 3:
+      end = copy_elements<C, 3>(start, n, per, tags, nodes, high);
+      break;
+    case 10:
+      end = copy_elements<C, 10>(start, n, per, tags, nodes, high);
+      break;
+    default:
+      end = copy_elements<C, 0>(start, n, per, tags, nodes, high);
+      break;
+  }
+  if (high != 0) {
+    return refuse_too_large<C>(c, start, n * (1 + std::uint64_t{per}));
+  }
+  c.set_pos(end);
+  return true;
+}
+
+bool text_elements(MshCursor& c, MshElementBlock& block) {
+  const std::uint64_t n = block.element_count;
+  const std::uint32_t per = block.nodes_per_element;
+  std::uint64_t* tags = block.element_tags.data();
+  std::uint64_t* nodes = block.node_tags.data();
+  for (std::uint64_t i = 0; i < n; ++i) {
+    MSH_TRY(c.text_number(tags[i]));
+    for (std::uint32_t j = 0; j < per; ++j) {
+      MSH_TRY(c.text_number(nodes[j]));
+    }
+    nodes += per;
+  }
+  return true;
+}
+
+bool parse_element_block(MshCursor& c, MshElementBlock& block) {
+  MSH_TRY(c.int_value(block.entity_dim));
+  MSH_TRY(c.int_value(block.entity_tag));
+  const char* type_at = c.here();
+  std::int32_t type = 0;
+  MSH_TRY(c.int_value(type));
+  const int nodes = msh_element_node_count(type);
+  if (nodes < 0) {
+    return c.fail(type_at, "unsupported element type " + std::to_string(type));
+  }
+  block.element_type = static_cast<std::uint8_t>(type);
+  block.nodes_per_element = static_cast<std::uint32_t>(nodes);
+  MSH_TRY(c.size_value(block.element_count));
+  const std::uint64_t n = block.element_count;
+  MSH_TRY(c.count_fits(n, c.min_bytes(1 + block.nodes_per_element, 0, 0)));
+  block.element_tags.resize(n);
+  block.node_tags.resize(n * block.nodes_per_element);
+  if (!c.binary()) {
+    return text_elements(c, block);
+  }
+  return with_codec(c, [&](auto codec) { return binary_elements<decltype(codec)>(c, block); });
+}
+
+// ---- binary sections that are walked ---------------------------------------------------------
+
+bool skip_int_list(MshCursor& c) {
+  std::uint64_t count = 0;
+  MSH_TRY(c.size_value(count));
+  return c.skip_items(count, 4);
+}
+
+bool walk_periodic(MshCursor& c) {
+  std::uint64_t links = 0;
+  MSH_TRY(c.size_value(links));
+  for (std::uint64_t i = 0; i < links; ++i) {
+    MSH_TRY(c.skip_items(3, 4));  // entity dim, tag, master tag
+    std::uint64_t affine = 0;
+    MSH_TRY(c.size_value(affine));
+    MSH_TRY(c.skip_items(affine, 8));
+    std::uint64_t pairs = 0;
+    MSH_TRY(c.size_value(pairs));
+    MSH_TRY(c.skip_items(pairs, 2 * std::size_t{c.width()}));
+  }
+  return true;
+}
+
+bool walk_ghost_elements(MshCursor& c) {
+  std::uint64_t ghosts = 0;
+  MSH_TRY(c.size_value(ghosts));
+  for (std::uint64_t i = 0; i < ghosts; ++i) {
+    MSH_TRY(c.skip_items(1, c.width()));  // element tag
+    MSH_TRY(c.skip_items(1, 4));          // partition tag
+    MSH_TRY(skip_int_list(c));            // ghost partition tags
+  }
+  return true;
+}
+
+bool walk_partitioned_entities(MshCursor& c) {
+  std::uint64_t partitions = 0;
+  MSH_TRY(c.size_value(partitions));
+  std::uint64_t ghost_entities = 0;
+  MSH_TRY(c.size_value(ghost_entities));
+  MSH_TRY(c.skip_items(ghost_entities, 8));  // entity tag, partition
+  std::uint64_t counts[4];
+  for (std::uint64_t& count : counts) {
+    MSH_TRY(c.size_value(count));
+  }
+  for (int dim = 0; dim < 4; ++dim) {
+    for (std::uint64_t i = 0; i < counts[dim]; ++i) {
+      MSH_TRY(c.skip_items(3, 4));  // tag, parent dim, parent tag
+      MSH_TRY(skip_int_list(c));    // partition tags
+      MSH_TRY(c.skip_items(dim == 0 ? 3 : 6, 8));
+      MSH_TRY(skip_int_list(c));  // physical tags
+      if (dim > 0) {
+        MSH_TRY(skip_int_list(c));  // bounding entities
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parse_entities(MshCursor& c, MshEntities& entities) {
+  std::uint64_t counts[4];
+  for (std::uint64_t& count : counts) {
+    MSH_TRY(c.size_value(count));
+  }
+  for (int dim = 0; dim < 4; ++dim) {
+    MSH_TRY(parse_entity_list(c, counts[dim], dim == 0, entities.by_dimension[dim]));
+  }
+  return true;
+}
+
+bool parse_nodes(MshCursor& c, MshNodeSection& section) {
+  std::uint64_t block_count = 0;
+  const char* header_at = c.here();
+  MSH_TRY(c.size_value(block_count));
+  MSH_TRY(c.size_value(section.num_nodes));
+  MSH_TRY(c.size_value(section.min_node_tag));
+  MSH_TRY(c.size_value(section.max_node_tag));
+  MSH_TRY(check_tag_range(c, header_at, section.min_node_tag, section.max_node_tag, "node"));
+  MSH_TRY(c.count_fits(block_count, c.min_bytes(1, 3, 0)));
+  section.blocks.reserve(block_count);
+  for (std::uint64_t i = 0; i < block_count; ++i) {
+    MSH_TRY(parse_node_block(c, section.blocks.emplace_back()));
+  }
+  mark_sequential_section(section);
+  return true;
+}
+
+bool parse_elements(MshCursor& c, MshElementSection& section) {
+  std::uint64_t block_count = 0;
+  const char* header_at = c.here();
+  MSH_TRY(c.size_value(block_count));
+  MSH_TRY(c.size_value(section.num_elements));
+  MSH_TRY(c.size_value(section.min_element_tag));
+  MSH_TRY(c.size_value(section.max_element_tag));
+  MSH_TRY(
+      check_tag_range(c, header_at, section.min_element_tag, section.max_element_tag, "element"));
+  MSH_TRY(c.count_fits(block_count, c.min_bytes(1, 3, 0)));
+  section.blocks.reserve(block_count);
+  for (std::uint64_t i = 0; i < block_count; ++i) {
+    MSH_TRY(parse_element_block(c, section.blocks.emplace_back()));
+  }
+  return true;
+}
+
+bool msh_walks_binary_section(std::string_view name) noexcept {
+  return name == "$Periodic" || name == "$GhostElements" || name == "$PartitionedEntities";
+}
+
+bool walk_binary_section(MshCursor& c, std::string_view name) {
+  if (name == "$Periodic") {
+    return walk_periodic(c);
+  }
+  if (name == "$GhostElements") {
+    return walk_ghost_elements(c);
+  }
+  return walk_partitioned_entities(c);
+}
+
+}  // namespace tessaly
