@@ -10,35 +10,22 @@
 
 #include <gtest/gtest.h>
 
+#include "tessaly/testing/element_types.h"
+#include "tessaly/testing/live_texts.h"
+
 namespace tessaly {
 namespace {
 
 template <class T, std::size_t K>
-struct Type {
-  using Component = T;
-  static constexpr std::size_t kK = K;
-};
+using Type = testing::ElementType<T, K>;
 
 template <class P>
 class DirectAttribute : public ::testing::Test {};
 
-struct TypeNames {
-  template <class P>
-  static std::string GetName(int) {
-    using T = typename P::Component;
-    const char* component = std::is_same_v<T, std::int8_t>    ? "i8"
-                            : std::is_same_v<T, std::int32_t> ? "i32"
-                            : std::is_same_v<T, std::int64_t> ? "i64"
-                            : std::is_same_v<T, float>        ? "f32"
-                                                              : "f64";
-    return std::string(component) + "x" + std::to_string(P::kK);
-  }
-};
-
 using Representative =
     ::testing::Types<Type<std::int8_t, 1>, Type<std::int8_t, 16>, Type<std::int32_t, 3>,
                      Type<std::int64_t, 1>, Type<float, 3>, Type<double, 16>>;
-TYPED_TEST_SUITE(DirectAttribute, Representative, TypeNames);
+TYPED_TEST_SUITE(DirectAttribute, Representative, testing::ElementTypeNames);
 
 TYPED_TEST(DirectAttribute, TakesTheVectorOverAndHasAZeroDefault) {
   using T = typename TypeParam::Component;
@@ -104,14 +91,8 @@ TEST(DirectAttribute, SixteenDoublesHaveAHundredAndTwentyEightByteDefault) {
   }
 }
 
-class SharedStringAttribute : public ::testing::TestWithParam<std::uint64_t> {
- protected:
-  void SetUp() override { live_before_ = shared_string_live_count(); }
-  void TearDown() override { EXPECT_EQ(shared_string_live_count(), live_before_); }
-
- private:
-  std::uint64_t live_before_ = 0;
-};
+class SharedStringAttribute : public testing::LiveTextsTest,
+                              public ::testing::WithParamInterface<std::uint64_t> {};
 
 TEST_P(SharedStringAttribute, EveryElementAndTheDefaultHoldOneReference) {
   const std::uint64_t n = GetParam();

@@ -8,19 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tessaly/testing/live_texts.h"
+
 namespace tessaly {
 namespace {
 
-// Each test checks that every text it made is gone at its end.
-class TextsTest : public ::testing::Test {
- protected:
-  void SetUp() override { live_before_ = shared_string_live_count(); }
-  void TearDown() override { EXPECT_EQ(shared_string_live_count(), live_before_); }
-  std::uint64_t live_made() const { return shared_string_live_count() - live_before_; }
-
- private:
-  std::uint64_t live_before_ = 0;
-};
+using TextsTest = testing::LiveTextsTest;
 
 SharedValue text_value(std::string_view text) {
   return shared_value_new(shared_string_copy(text));

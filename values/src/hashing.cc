@@ -12,40 +12,39 @@
 namespace tessaly {
 namespace {
 
-// Fills `buffer` from getrandom(2), falling back to /dev/urandom when the call is missing or the
-// pool is not ready; false when neither gave every byte.
-bool read_system_random(std::uint8_t* buffer, std::size_t size) {
+// Calls `read(buffer, size)` until `size` bytes are in, retrying on EINTR; false when a call
+// fails or gives nothing.
+template <class Read>
+bool fill(std::uint8_t* buffer, std::size_t size, Read read) {
   std::size_t filled = 0;
   while (filled < size) {
-    const ssize_t got = ::getrandom(buffer + filled, size - filled, GRND_NONBLOCK);
+    const ssize_t got = read(buffer + filled, size - filled);
     if (got > 0) {
       filled += static_cast<std::size_t>(got);
     } else if (got < 0 && errno == EINTR) {
       continue;
     } else {
-      break;
+      return false;
     }
   }
-  if (filled == size) {
+  return true;
+}
+
+// Fills `buffer` from getrandom(2), falling back to /dev/urandom when the call is missing or the
+// pool is not ready; false when neither gave every byte.
+bool read_system_random(std::uint8_t* buffer, std::size_t size) {
+  if (fill(buffer, size,
+           [](std::uint8_t* to, std::size_t n) { return ::getrandom(to, n, GRND_NONBLOCK); })) {
     return true;
   }
   const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     return false;
   }
-  filled = 0;
-  while (filled < size) {
-    const ssize_t got = ::read(fd, buffer + filled, size - filled);
-    if (got > 0) {
-      filled += static_cast<std::size_t>(got);
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
+  const bool filled =
+      fill(buffer, size, [fd](std::uint8_t* to, std::size_t n) { return ::read(fd, to, n); });
   ::close(fd);
-  return filled == size;
+  return filled;
 }
 
 struct KeySource {

@@ -10,22 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "tessaly/testing/limited_sink.h"
+#include "tessaly/testing/live_texts.h"
 #include "tessaly/values/text_sink.h"
 
 namespace tessaly {
 namespace {
 
-// Counts the blocks made inside a test, so that each test can check it left none alive.
-class SharedStrings : public ::testing::Test {
- protected:
-  void SetUp() override { live_before_ = shared_string_live_count(); }
-  void TearDown() override { EXPECT_EQ(shared_string_live_count(), live_before_); }
-
-  std::uint64_t live_made() const { return shared_string_live_count() - live_before_; }
-
- private:
-  std::uint64_t live_before_ = 0;
-};
+using SharedStrings = testing::LiveTextsTest;
 
 // Records what a hash operation feeds, call by call.
 class RecordingHasher final : public Hasher {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tessaly/testing/element_types.h"
 #include "tessaly/testing/limited_sink.h"
 #include "tessaly/values/element_type.h"
 #include "tessaly/values/shared_string.h"
@@ -23,11 +24,7 @@ namespace tessaly {
 namespace {
 
 template <class T, std::size_t K>
-struct Type {
-  using Component = T;
-  static constexpr std::size_t kK = K;
-  using Element = Tuple<T, K>;
-};
+using Type = testing::ElementType<T, K>;
 
 // A value of the element type whose component i is `base + i` (as T).
 template <class T, std::size_t K>
@@ -50,19 +47,7 @@ using Representative =
     ::testing::Types<Type<std::int8_t, 1>, Type<std::int8_t, 5>, Type<std::int32_t, 3>,
                      Type<std::int64_t, 16>, Type<float, 1>, Type<float, 3>, Type<double, 2>,
                      Type<double, 16>>;
-struct TypeNames {
-  template <class P>
-  static std::string GetName(int) {
-    using T = typename P::Component;
-    const char* component = std::is_same_v<T, std::int8_t>    ? "i8"
-                            : std::is_same_v<T, std::int32_t> ? "i32"
-                            : std::is_same_v<T, std::int64_t> ? "i64"
-                            : std::is_same_v<T, float>        ? "f32"
-                                                              : "f64";
-    return std::string(component) + "x" + std::to_string(P::kK);
-  }
-};
-TYPED_TEST_SUITE(NumericTableTest, Representative, TypeNames);
+TYPED_TEST_SUITE(NumericTableTest, Representative, testing::ElementTypeNames);
 
 TYPED_TEST(NumericTableTest, EverySlotActsOnExactlyTheElementBytes) {
   using T = typename TypeParam::Component;

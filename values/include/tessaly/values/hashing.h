@@ -7,7 +7,7 @@
 //
 // The hash is SipHash-1-3. The key source is seeded once per process from the system random
 // source (getrandom(2), or /dev/urandom where that is missing), lazily, at the first table made;
-// loading the library does no work. Every call hands out keys that no earlier call gave.
+// loading the library does no work. Every call hands out new keys.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +22,8 @@ struct HashKeys {
   std::uint64_t k1;
 };
 
-// Fresh keys for a new hash table: derived from the process's random seed and a counter, so no
-// two calls in one process give the same keys. Thread-safe.
+// Fresh keys for a new hash table: the process's random seed hashed with a counter, so every
+// call in a process gets keys of its own. Thread-safe.
 HashKeys next_hash_keys() noexcept;
 
 // SipHash with C compression rounds and D finalisation rounds over the bytes fed to it, keyed
