@@ -3,14 +3,30 @@
 
 #include "tessaly/msh/msh_reader.h"
 
+// Under the address sanitizer every array comes from the ordinary heap, where it is watched.
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSALY_MSH_OWN_MAPPINGS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSALY_MSH_OWN_MAPPINGS 0
+#endif
+#endif
+#if !defined(TESSALY_MSH_OWN_MAPPINGS)
 #if defined(__linux__)
+#define TESSALY_MSH_OWN_MAPPINGS 1
+#else
+#define TESSALY_MSH_OWN_MAPPINGS 0
+#endif
+#endif
+
+#if TESSALY_MSH_OWN_MAPPINGS
 #include <sys/mman.h>
 #endif
 
 namespace tessaly {
 namespace {
 
-#if defined(__linux__)
+#if TESSALY_MSH_OWN_MAPPINGS
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kPage = 4096;
 // Arrays of at least one huge page get a mapping of their own, aligned to huge pages.
@@ -24,7 +40,7 @@ std::size_t mapped_size(std::size_t bytes) {
 }  // namespace
 
 void* msh_allocate_array(std::size_t bytes) {
-#if defined(__linux__)
+#if TESSALY_MSH_OWN_MAPPINGS
   if (bytes >= kLargeArray) {
     const std::size_t size = mapped_size(bytes);
     if (size < bytes || size > static_cast<std::size_t>(-1) - kHugePage) {
@@ -55,8 +71,8 @@ void* msh_allocate_array(std::size_t bytes) {
   return ::operator new(bytes);
 }
 
-void msh_free_array(void* block, std::size_t bytes) noexcept {
-#if defined(__linux__)
+void msh_free_array(void* block, [[maybe_unused]] std::size_t bytes) noexcept {
+#if TESSALY_MSH_OWN_MAPPINGS
   if (bytes >= kLargeArray) {
     munmap(block, mapped_size(bytes));
     return;

@@ -1,0 +1,53 @@
+// Helpers of the reader's tests: the encodings every file is written in, and a parse that hands
+// the reader an exactly sized heap copy, so that the address sanitizer sees any read past the
+// view.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tessaly/msh/msh_reader.h"
+#include "tessaly/msh_gen/msh_writer.h"
+
+namespace tessaly {
+
+struct Encoding {
+  const char* name;
+  MshFormat format;
+};
+
+inline void PrintTo(const Encoding& encoding, std::ostream* out) {
+  *out << encoding.name;
+}
+
+inline const std::vector<Encoding>& all_encodings() {
+  static const std::vector<Encoding> encodings = {
+      {"Text", {false, 8, false}},     {"Binary1", {true, 1, false}},
+      {"Binary2", {true, 2, false}},   {"Binary4", {true, 4, false}},
+      {"Binary8", {true, 8, false}},   {"Binary16", {true, 16, false}},
+      {"Swapped1", {true, 1, true}},   {"Swapped2", {true, 2, true}},
+      {"Swapped4", {true, 4, true}},   {"Swapped8", {true, 8, true}},
+      {"Swapped16", {true, 16, true}},
+  };
+  return encodings;
+}
+
+inline MshParseResult parse_exact(std::string_view bytes) {
+  if (bytes.empty()) {
+    return parse_msh(nullptr, 0);
+  }
+  const std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes.size()]);
+  std::memcpy(copy.get(), bytes.data(), bytes.size());
+  return parse_msh(copy.get(), bytes.size());
+}
+
+inline std::string error_of(const MshParseResult& result) {
+  return result.ok() ? std::string("(parsed)") : result.error()->message;
+}
+
+}  // namespace tessaly
