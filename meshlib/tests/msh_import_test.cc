@@ -12,6 +12,7 @@
 #include "io/msh_tag_hash.h"
 #include "tessaly/meshlib/msh_import.h"
 #include "tessaly/msh_gen/generator.h"
+#include "tessaly/testing/expected_tets.h"
 
 namespace tessaly {
 namespace {
@@ -84,7 +85,7 @@ struct ResolveCase {
   std::vector<Expect> expect;
 };
 
-class ResolveNodeTag : public testing::TestWithParam<ResolveCase> {};
+class ResolveNodeTag : public ::testing::TestWithParam<ResolveCase> {};
 
 TEST_P(ResolveNodeTag, NamesTheNodeListedWithTheTag) {
   const ParsedMsh parsed = parse(mesh_with_nodes(GetParam().blocks));
@@ -98,7 +99,7 @@ TEST_P(ResolveNodeTag, NamesTheNodeListedWithTheTag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, ResolveNodeTag,
-    testing::Values(
+    ::testing::Values(
         ResolveCase{"Sequential",
                     {{1, 2, 3}},
                     {{1, listed_at(1, 0, 0)}, {3, listed_at(3, 0, 2)}, {0, {}}, {4, {}}}},
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{1, listed_at(1, 0, 0)}, {kMaxTag, listed_at(kMaxTag, 0, 1)}, {2, {}}}},
         ResolveCase{"NoBlocks", {}, {{1, {}}}},
         ResolveCase{"EmptyBlocks", {{}, {}}, {{1, {}}, {0, {}}}}),
-    [](const testing::TestParamInfo<ResolveCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ResolveCase>& info) { return info.param.name; });
 
 TEST(MshNodeIndex, SizeFollowsTheNodeCountNotTheTagValues) {
   const std::vector<std::vector<Tags>> sections = {
@@ -275,7 +276,7 @@ struct NoCellsCase {
   GenMesh file;
 };
 
-class NoTetrahedra : public testing::TestWithParam<NoCellsCase> {};
+class NoTetrahedra : public ::testing::TestWithParam<NoCellsCase> {};
 
 TEST_P(NoTetrahedra, GiveAMeshWithoutPointsAndCells) {
   expect_no_cells(convert(parse(GetParam().file)));
@@ -297,13 +298,14 @@ GenMesh with_empty_tet_blocks() {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NoTetrahedra,
-    testing::Values(NoCellsCase{"NoElementBlocks", mesh_with_nodes({{1, 2, 3}})},
-                    NoCellsCase{"TrianglesOnly", with_elements(2, 3, {1, 2, 3, 3, 2, 4})},
-                    NoCellsCase{"SecondOrderTetrahedraOnly", with_elements(11, 10, tag_run(1, 10))},
-                    NoCellsCase{"EmptyTetrahedronBlocks", with_empty_tet_blocks()},
-                    // Nothing asks for a node, so an unresolvable triangle corner does not matter.
-                    NoCellsCase{"UnlistedTriangleCorner", with_elements(2, 3, {1, 2, 99})}),
-    [](const testing::TestParamInfo<NoCellsCase>& info) { return info.param.name; });
+    ::testing::Values(
+        NoCellsCase{"NoElementBlocks", mesh_with_nodes({{1, 2, 3}})},
+        NoCellsCase{"TrianglesOnly", with_elements(2, 3, {1, 2, 3, 3, 2, 4})},
+        NoCellsCase{"SecondOrderTetrahedraOnly", with_elements(11, 10, tag_run(1, 10))},
+        NoCellsCase{"EmptyTetrahedronBlocks", with_empty_tet_blocks()},
+        // Nothing asks for a node, so an unresolvable triangle corner does not matter.
+        NoCellsCase{"UnlistedTriangleCorner", with_elements(2, 3, {1, 2, 99})}),
+    [](const ::testing::TestParamInfo<NoCellsCase>& info) { return info.param.name; });
 
 TEST(UnstructuredMeshFromMsh, FailsWithoutANodeOrAnElementSection) {
   GenMesh file = mesh_with_nodes({{1, 2, 3, 4}});
@@ -334,48 +336,12 @@ TEST(UnstructuredMeshFromMsh, FailsOnATagThatNoNodeBlockLists) {
 
 // ---- generated meshes against a model of the rules -------------------------------------------
 
-struct Expected {
-  std::vector<Position> positions;
-  Tags indices;
-  Tags cell_offsets{0};
-};
-
-// The rules written out plainly: a tag names its first listing block's last listing, points are
-// numbered at first reference.
-Expected expected_mesh(const GenMesh& file) {
-  std::map<std::uint64_t, Position> node_of_tag;
-  for (const GenNodeBlock& block : file.node_blocks) {
-    std::map<std::uint64_t, Position> in_block;
-    for (std::size_t i = 0; i < block.tags.size(); ++i) {
-      in_block[block.tags[i]] = {block.coordinates[3 * i], block.coordinates[3 * i + 1],
-                                 block.coordinates[3 * i + 2]};
-    }
-    node_of_tag.insert(in_block.begin(), in_block.end());
-  }
-  Expected expected;
-  std::map<std::uint64_t, std::uint64_t> point_of_tag;
-  for (const GenElementBlock& block : file.element_blocks) {
-    if (block.element_type != 4 || block.tags.empty()) {
-      continue;
-    }
-    for (std::uint64_t tag : block.node_tags) {
-      const auto [at, added] = point_of_tag.emplace(tag, expected.positions.size());
-      if (added) {
-        expected.positions.push_back(node_of_tag.at(tag));
-      }
-      expected.indices.push_back(at->second);
-    }
-    expected.cell_offsets.push_back(expected.cell_offsets.back() + block.tags.size());
-  }
-  return expected;
-}
-
 struct GeneratedCase {
   GenTagOrder order;
   std::uint32_t node_blocks;
 };
 
-class GeneratedMeshes : public testing::TestWithParam<GeneratedCase> {};
+class GeneratedMeshes : public ::testing::TestWithParam<GeneratedCase> {};
 
 TEST_P(GeneratedMeshes, FollowTheTagAndNumberingRules) {
   GenOptions options;
@@ -385,22 +351,23 @@ TEST_P(GeneratedMeshes, FollowTheTagAndNumberingRules) {
   options.node_tags = GetParam().order;
   options.other_elements = true;
   const GenMesh file = generate_tet_mesh(options);
-  const Expected expected = expected_mesh(file);
+  const testing::ExpectedTets expected = testing::expected_tets(file);
   const UnstructuredMesh mesh = convert(parse(file));
 
-  EXPECT_EQ(to_vector(mesh.positions), expected.positions);
+  EXPECT_EQ(std::vector<Position>(mesh.positions.begin(), mesh.positions.end()),
+            expected.positions);
   EXPECT_EQ(to_vector(mesh.cells.indices), expected.indices);
   EXPECT_EQ(to_vector(mesh.cells.block_cell_offsets), expected.cell_offsets);
   EXPECT_EQ(mesh.cells.indices.size(), 6u * 27u * 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(TagOrders, GeneratedMeshes,
-                         testing::Values(GeneratedCase{GenTagOrder::Sequential, 1},
-                                         GeneratedCase{GenTagOrder::Sequential, 3},
-                                         GeneratedCase{GenTagOrder::Shuffled, 1},
-                                         GeneratedCase{GenTagOrder::Shuffled, 3},
-                                         GeneratedCase{GenTagOrder::Sparse, 3},
-                                         GeneratedCase{GenTagOrder::BlocksReversed, 3}));
+                         ::testing::Values(GeneratedCase{GenTagOrder::Sequential, 1},
+                                           GeneratedCase{GenTagOrder::Sequential, 3},
+                                           GeneratedCase{GenTagOrder::Shuffled, 1},
+                                           GeneratedCase{GenTagOrder::Shuffled, 3},
+                                           GeneratedCase{GenTagOrder::Sparse, 3},
+                                           GeneratedCase{GenTagOrder::BlocksReversed, 3}));
 
 }  // namespace
 }  // namespace tessaly
