@@ -1,0 +1,186 @@
+// GA_Detail: a geometry detail: points, vertices and primitives, each class with its own index
+// map (GA/GA_IndexMap.h) and attributes, plus the detail's own attributes.
+//
+// Every vertex belongs to one primitive and uses one point (or none, once that point was
+// destroyed). New elements always take the offsets after the last ones of their class:
+// appendPointBlock gives consecutive point offsets, and a primitive block gives consecutive
+// primitive offsets whose vertices take consecutive vertex offsets from getNumVertexOffsets()
+// on, primitive after primitive, each primitive's vertices in order.
+//
+// The position attribute P (three components, single precision unless the detail is made
+// with another storage) always exists and cannot be destroyed.
+//
+// Calls whose effect the host leaves undefined (an element that does not exist) throw
+// std::out_of_range or std::invalid_argument and change nothing; growing storage may throw
+// std::bad_alloc or std::length_error.
+#pragma once
+
+#include <vector>
+
+#include "GA/GA_AttributeDict.h"
+#include "GA/GA_IndexMap.h"
+#include "GA/GA_PrimitiveList.h"
+#include "GA/GA_PrimitiveTypeId.h"
+#include "GA/GA_Range.h"
+#include "GA/GA_Types.h"
+#include "UT/UT_Vector3.h"
+
+class GA_ATINumeric;
+class GA_Defaults;
+class GA_PolyCounts;
+class GA_ReuseStrategy;
+class GEO_Face;
+class GEO_PrimTetrahedron;
+
+class GA_Detail {
+ public:
+  // The result of a load or a save.
+  class IOStatus {
+   public:
+    IOStatus(bool success = false) noexcept : mySuccess(success) {}  // NOLINT: implicit
+    bool success() const noexcept { return mySuccess; }
+    operator bool() const noexcept { return mySuccess; }  // NOLINT: implicit, as the host's
+
+   private:
+    bool mySuccess;
+  };
+
+  // A detail with no elements; P gets `p_storage` (a non-numeric storage gives real32).
+  explicit GA_Detail(GA_Storage p_storage = GA_STORE_REAL32);
+  virtual ~GA_Detail();
+  GA_Detail(const GA_Detail&) = delete;
+  GA_Detail& operator=(const GA_Detail&) = delete;
+
+  // Index maps. GA_ATTRIB_DETAIL has one element, at offset 0.
+  const GA_IndexMap& getIndexMap(GA_AttributeOwner owner) const;
+  GA_IndexMap& getIndexMap(GA_AttributeOwner owner);
+  const GA_IndexMap& getPointMap() const noexcept { return myPointMap; }
+  GA_IndexMap& getPointMap() noexcept { return myPointMap; }
+  const GA_IndexMap& getVertexMap() const noexcept { return myVertexMap; }
+  GA_IndexMap& getVertexMap() noexcept { return myVertexMap; }
+  const GA_IndexMap& getPrimitiveMap() const noexcept { return myPrimitiveMap; }
+  GA_IndexMap& getPrimitiveMap() noexcept { return myPrimitiveMap; }
+  const GA_IndexMap& getGlobalMap() const noexcept { return myGlobalMap; }
+
+  GA_Size getNumPoints() const noexcept { return myPointMap.indexSize(); }
+  GA_Size getNumVertices() const noexcept { return myVertexMap.indexSize(); }
+  GA_Size getNumPrimitives() const noexcept { return myPrimitiveMap.indexSize(); }
+  GA_Offset getNumPointOffsets() const noexcept { return myPointMap.offsetSize(); }
+  GA_Offset getNumVertexOffsets() const noexcept { return myVertexMap.offsetSize(); }
+  GA_Offset getNumPrimitiveOffsets() const noexcept { return myPrimitiveMap.offsetSize(); }
+
+  GA_Offset pointOffset(GA_Index index) const { return myPointMap.offsetFromIndex(index); }
+  GA_Index pointIndex(GA_Offset offset) const { return myPointMap.indexFromOffset(offset); }
+  GA_Offset vertexOffset(GA_Index index) const { return myVertexMap.offsetFromIndex(index); }
+  GA_Index vertexIndex(GA_Offset offset) const { return myVertexMap.indexFromOffset(offset); }
+  GA_Offset primitiveOffset(GA_Index index) const { return myPrimitiveMap.offsetFromIndex(index); }
+  GA_Index primitiveIndex(GA_Offset offset) const { return myPrimitiveMap.indexFromOffset(offset); }
+
+  GA_Range getPointRange() const noexcept { return GA_Range(myPointMap); }
+  GA_Range getVertexRange() const noexcept { return GA_Range(myVertexMap); }
+  GA_Range getPrimitiveRange() const noexcept { return GA_Range(myPrimitiveMap); }
+
+  // Appends one point, or `n` points with consecutive offsets; returns the first new offset.
+  // New points sit at the origin.
+  GA_Offset appendPoint() { return myPointMap.addElementBlock(1); }
+  GA_Offset appendPointBlock(GA_Size n) { return myPointMap.addElementBlock(n); }
+  // Destroys the point; vertices that used it are left without a point. Returns false when no
+  // point lives at `offset`.
+  bool destroyPointOffset(GA_Offset offset);
+  // Destroys the primitive and its vertices and, with `and_points`, the points that no other
+  // vertex uses. Returns false when no primitive lives at `offset`.
+  bool destroyPrimitiveOffset(GA_Offset offset, bool and_points = false);
+
+  // Positions. A write converts to P's storage: three single-precision values into a
+  // double-precision P store the widened single-precision values.
+  GA_Attribute* getP() noexcept;
+  const GA_Attribute* getP() const noexcept;
+  UT_Vector3F getPos3(GA_Offset point) const;
+  UT_Vector3D getPos3D(GA_Offset point) const;
+  void setPos3(GA_Offset point, const UT_Vector3F& position);
+  void setPos3(GA_Offset point, const UT_Vector3D& position);
+
+  // The point a vertex uses; GA_INVALID_OFFSET when it uses none or `vertex` is no vertex.
+  GA_Offset vertexPoint(GA_Offset vertex) const noexcept;
+  // Wires a vertex to a point (or to none, with GA_INVALID_OFFSET).
+  void setVertexPoint(GA_Offset vertex, GA_Offset point);
+
+  // A primitive's type, vertex count, vertices and closed flag; GA_PRIMNONE, 0,
+  // GA_INVALID_OFFSET and false when no primitive lives at `prim` or `i` is out of range.
+  GA_PrimitiveTypeId getPrimitiveTypeId(GA_Offset prim) const noexcept;
+  GA_Size getPrimitiveVertexCount(GA_Offset prim) const noexcept;
+  GA_Offset getPrimitiveVertexOffset(GA_Offset prim, GA_Size i) const noexcept;
+  bool getPrimitiveClosedFlag(GA_Offset prim) const noexcept;
+
+  const GA_PrimitiveList& getPrimitiveList() const noexcept { return myPrimitives; }
+  GA_PrimitiveList& getPrimitiveList() noexcept { return myPrimitives; }
+  const GA_Primitive* getPrimitive(GA_Offset prim) const { return myPrimitives.get(prim); }
+  GA_Primitive* getPrimitive(GA_Offset prim) { return myPrimitives.get(prim); }
+
+  // Attributes.
+  const GA_AttributeDict& getAttributeDict(GA_AttributeOwner owner) const;
+  const GA_AttributeDict& pointAttribs() const noexcept { return myDicts[GA_ATTRIB_POINT]; }
+  const GA_AttributeDict& vertexAttribs() const noexcept { return myDicts[GA_ATTRIB_VERTEX]; }
+  const GA_AttributeDict& primitiveAttribs() const noexcept { return myDicts[GA_ATTRIB_PRIMITIVE]; }
+  const GA_AttributeDict& attribs() const noexcept { return myDicts[GA_ATTRIB_DETAIL]; }
+  // The attribute of that owner, scope and name; null when there is none.
+  GA_Attribute* findAttribute(GA_AttributeOwner owner, GA_AttributeScope scope,
+                              const UT_StringRef& name) const noexcept;
+  GA_Attribute* findAttribute(GA_AttributeOwner owner, const UT_StringRef& name) const noexcept {
+    return findAttribute(owner, GA_SCOPE_PUBLIC, name);
+  }
+  GA_Attribute* findPointAttribute(const UT_StringRef& name) const noexcept {
+    return findAttribute(GA_ATTRIB_POINT, name);
+  }
+  GA_Attribute* findVertexAttribute(const UT_StringRef& name) const noexcept {
+    return findAttribute(GA_ATTRIB_VERTEX, name);
+  }
+  GA_Attribute* findPrimitiveAttribute(const UT_StringRef& name) const noexcept {
+    return findAttribute(GA_ATTRIB_PRIMITIVE, name);
+  }
+  GA_Attribute* findGlobalAttribute(const UT_StringRef& name) const noexcept {
+    return findAttribute(GA_ATTRIB_DETAIL, name);
+  }
+  // Destroys the attribute; returns false when there is none, or for P.
+  bool destroyAttribute(GA_AttributeOwner owner, GA_AttributeScope scope, const UT_StringRef& name);
+  bool destroyAttribute(GA_AttributeOwner owner, const UT_StringRef& name) {
+    return destroyAttribute(owner, GA_SCOPE_PUBLIC, name);
+  }
+
+ protected:
+  // Creates an attribute, or applies the reuse rule to an existing one (GEO_Detail::addTuple
+  // documents the rule and the refusals).
+  GA_Attribute* addTupleAttribute(GA_Storage storage, GA_AttributeOwner owner,
+                                  GA_AttributeScope scope, const UT_StringHolder& name,
+                                  int tuple_size, const GA_Defaults& defaults,
+                                  const GA_ReuseStrategy& reuse);
+
+ private:
+  friend class GA_IndexMap;
+  friend class GA_PrimitiveList;
+  friend class GEO_Face;
+  friend class GEO_PrimTetrahedron;
+
+  // Grows the storage of one element class for the offsets [0, offset_size).
+  void growElements(GA_AttributeOwner owner, GA_Offset offset_size);
+  // Appends primitives of one type with the sizes of `sizes`; the vertices of all of them, in
+  // order, use the points startpt + pointnumbers[k]. Every point number must lie in
+  // [0, npoints) and name a live point; otherwise std::invalid_argument is thrown before
+  // anything is built. Returns the first primitive's offset (the next primitive offset when
+  // `sizes` is empty).
+  GA_Offset appendPrimitiveBlock(GA_PrimitiveTypeId type, const GA_PolyCounts& sizes, bool closed,
+                                 GA_Offset startpt, GA_Size npoints, const int* pointnumbers);
+  GA_Attribute* createAttribute(GA_Storage storage, GA_AttributeOwner owner,
+                                GA_AttributeScope scope, const UT_StringHolder& name,
+                                int tuple_size, const GA_Defaults& defaults);
+  void destroyAttributeAt(GA_AttributeOwner owner, GA_Attribute* attrib);
+
+  GA_IndexMap myPointMap;
+  GA_IndexMap myVertexMap;
+  GA_IndexMap myPrimitiveMap;
+  GA_IndexMap myGlobalMap;
+  GA_AttributeDict myDicts[GA_ATTRIB_OWNER_N];
+  std::vector<GA_Offset> myVertexPoints;
+  GA_PrimitiveList myPrimitives;
+  GA_ATINumeric* myP = nullptr;
+};

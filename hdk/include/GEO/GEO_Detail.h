@@ -1,0 +1,49 @@
+// GEO_Detail: a detail with attribute creation by storage, owner, name and tuple size.
+#pragma once
+
+#include "GA/GA_AttributeOptions.h"
+#include "GA/GA_Defaults.h"
+#include "GA/GA_Detail.h"
+#include "GA/GA_ReuseStrategy.h"
+#include "UT/UT_Options.h"
+
+class GEO_Detail : public GA_Detail {
+ public:
+  explicit GEO_Detail(GA_Storage p_storage = GA_STORE_REAL32) : GA_Detail(p_storage) {}
+  ~GEO_Detail() override;
+
+  // Creates a numeric attribute (storage GA_STORE_BOOL to GA_STORE_REAL64) or a string one
+  // (GA_STORE_STRING) of `tuple_size` components on the elements of `owner`, and returns it;
+  // every component of every element starts at its default (strings at no string).
+  //
+  // When the owner already has an attribute of that name in that scope, `reuse` decides
+  // (GA/GA_ReuseStrategy.h): the existing attribute is handed back, possibly widened or grown,
+  // or it is replaced by a new one, or null is returned. P is never destroyed.
+  //
+  // Returns null, and changes nothing, for a storage or owner or scope that names none, a
+  // tuple size below 1, or a name that is not a valid variable name (empty, a character other
+  // than an ASCII letter, digit or underscore, or a leading digit). `creation_args` and
+  // `attribute_options` are accepted and ignored. Throws std::bad_alloc or std::length_error
+  // when the values do not fit in memory.
+  GA_Attribute* addTuple(GA_Storage storage, GA_AttributeOwner owner, GA_AttributeScope scope,
+                         const UT_StringHolder& name, int tuple_size,
+                         const GA_Defaults& defaults = GA_Defaults(0.0),
+                         const UT_Options* creation_args = nullptr,
+                         const GA_AttributeOptions* attribute_options = nullptr,
+                         const GA_ReuseStrategy& reuse = GA_ReuseStrategy());
+  // The same in the public scope.
+  GA_Attribute* addTuple(GA_Storage storage, GA_AttributeOwner owner, const UT_StringHolder& name,
+                         int tuple_size, const GA_Defaults& defaults = GA_Defaults(0.0),
+                         const UT_Options* creation_args = nullptr,
+                         const GA_AttributeOptions* attribute_options = nullptr,
+                         const GA_ReuseStrategy& reuse = GA_ReuseStrategy()) {
+    return addTuple(storage, owner, GA_SCOPE_PUBLIC, name, tuple_size, defaults, creation_args,
+                    attribute_options, reuse);
+  }
+  // A public string attribute (addTuple with GA_STORE_STRING).
+  GA_Attribute* addStringTuple(GA_AttributeOwner owner, const UT_StringHolder& name, int tuple_size,
+                               const GA_ReuseStrategy& reuse = GA_ReuseStrategy()) {
+    return addTuple(GA_STORE_STRING, owner, GA_SCOPE_PUBLIC, name, tuple_size, GA_Defaults(0.0),
+                    nullptr, nullptr, reuse);
+  }
+};

@@ -1,0 +1,18 @@
+// GEO_PrimTetrahedron: tetrahedra (type GA_PRIMTETRAHEDRON, four vertices each).
+#pragma once
+
+#include "GA/GA_Detail.h"
+
+class GEO_PrimTetrahedron {
+ public:
+  GEO_PrimTetrahedron() = delete;
+
+  // Appends `ntets` tetrahedra; vertex k of tetrahedron t uses the point at startpt plus
+  // tetpointnumbers[4t + k], which must lie in [0, npoints) and name a live point. New
+  // primitives take consecutive offsets, their vertices consecutive vertex offsets from the
+  // detail's vertex offset count on. Returns the first primitive's offset (the next primitive
+  // offset when `ntets` is 0). Throws std::invalid_argument, having built nothing, for a null
+  // detail, a negative count or a point number that names no live point.
+  static GA_Offset buildBlock(GA_Detail* detail, GA_Offset startpt, GA_Size npoints, GA_Size ntets,
+                              const int* tetpointnumbers);
+};

@@ -1,0 +1,21 @@
+// GU_Detail: the detail the host hands to translators, and the host's registry of geometry
+// translators.
+#pragma once
+
+#include "GEO/GEO_Detail.h"
+#include "GEO/GEO_IOTranslator.h"
+
+class GU_Detail : public GEO_Detail {
+ public:
+  explicit GU_Detail(GA_Storage p_storage = GA_STORE_REAL32) : GEO_Detail(p_storage) {}
+  ~GU_Detail() override;
+
+  // Adds a translator to the registry; the host owns it from now on and keeps it for the life
+  // of the process. A null pointer is ignored.
+  static void registerIOTranslator(GEO_IOTranslator* translator);
+
+  // Stand-in only, for hosts and tests: the registered translators, in registration order.
+  static exint getIOTranslatorCount();
+  // Null outside [0, getIOTranslatorCount()).
+  static GEO_IOTranslator* getIOTranslator(exint i);
+};

@@ -1,0 +1,23 @@
+// The version entries of a plug-in library.
+//
+// A plug-in includes this header in exactly one of its source files: it defines the two
+// exported entries the host looks up by name before it calls anything else in the library. The
+// host refuses a library whose HoudiniDSOVersion is missing or names another release.
+#pragma once
+
+#include "SYS/SYS_Version.h"
+#include "SYS/SYS_Visibility.h"
+
+extern "C" {
+
+// Stores the address of the release text ("19.0"), which lives as long as the library.
+SYS_VISIBILITY_EXPORT void HoudiniDSOVersion(const char** version) {
+  *version = SYS_VERSION_RELEASE;
+}
+
+// The version number of the compiler the plug-in is built for (the host's, 1929).
+SYS_VISIBILITY_EXPORT int HoudiniCompilerVersion() {
+  return SYS_COMPILER_VERSION_INT;
+}
+
+}  // extern "C"

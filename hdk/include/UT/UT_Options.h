@@ -1,0 +1,5 @@
+// Creation arguments of an attribute. The stand-in keeps none: the class exists so that calls
+// can name it, and a pointer to it is always accepted and ignored.
+#pragma once
+
+class UT_Options {};

@@ -1,0 +1,128 @@
+#include <stdexcept>
+#include <string>
+
+#include "GA/GA_AIFSharedStringTuple.h"
+#include "GA/GA_AIFTuple.h"
+#include "GA/GA_ATINumeric.h"
+#include "GA/GA_ATIString.h"
+#include "GA/GA_Attribute.h"
+#include "GA/GA_AttributeDict.h"
+#include "GA/GA_Defaults.h"
+#include "GA/GA_Detail.h"
+#include "GA/GA_Handle.h"
+#include "GA/GA_IndexMap.h"
+#include "convert.h"
+
+namespace {
+
+[[noreturn]] void throw_outside(const GA_Attribute& attrib, const char* what, GA_Offset offset,
+                                GA_Size n, int comp) {
+  throw std::out_of_range(std::string(what) + ": elements " + std::to_string(offset) + " to " +
+                          std::to_string(offset + n - 1) + ", component " + std::to_string(comp) +
+                          ", outside attribute \"" + attrib.getName().toStdString() + "\" (" +
+                          std::to_string(attrib.getIndexMap().offsetSize()) + " offsets, " +
+                          std::to_string(attrib.getTupleSize()) + " components)");
+}
+
+// Value `comp` of the list, its last value beyond it, 0 for an empty list.
+template <typename T>
+T pick_default(const std::vector<T>& values, int comp) noexcept {
+  if (values.empty()) {
+    return T(0);
+  }
+  const size_t last = values.size() - 1;
+  const size_t at = comp < 0 ? 0 : static_cast<size_t>(comp);
+  return values[at < last ? at : last];
+}
+
+}  // namespace
+
+GA_Attribute::GA_Attribute(const GA_AttributeType& type, const GA_IndexMap& map,
+                           GA_AttributeScope scope, const UT_StringHolder& name, int tuple_size)
+    : myTupleSize(tuple_size), myType(&type), myIndexMap(&map), myScope(scope), myName(name) {}
+
+GA_Attribute::~GA_Attribute() = default;
+
+GA_AttributeOwner GA_Attribute::getOwner() const noexcept {
+  return myIndexMap->getOwner();
+}
+
+GA_Detail& GA_Attribute::getDetail() const noexcept {
+  return myIndexMap->getDetail();
+}
+
+void GA_Attribute::checkElement(GA_Offset offset, int comp, const char* what) const {
+  if (offset < 0 || offset >= myIndexMap->offsetSize() || comp < 0 || comp >= myTupleSize) {
+    throw_outside(*this, what, offset, 1, comp);
+  }
+}
+
+void GA_Attribute::checkBlock(GA_Offset start, GA_Size n, int comp, const char* what) const {
+  if (n < 0) {
+    throw std::invalid_argument(std::string(what) + ": negative element count " +
+                                std::to_string(n));
+  }
+  if (comp < 0 || comp >= myTupleSize ||
+      (n > 0 &&
+       (start < 0 || start >= myIndexMap->offsetSize() || n > myIndexMap->offsetSize() - start))) {
+    throw_outside(*this, what, start, n, comp);
+  }
+}
+
+void GA_Attribute::checkIndexBlock(GA_Index start, GA_Size n, int comp, const char* what) const {
+  if (n < 0) {
+    throw std::invalid_argument(std::string(what) + ": negative element count " +
+                                std::to_string(n));
+  }
+  if (comp < 0 || comp >= myTupleSize ||
+      (n > 0 &&
+       (start < 0 || start >= myIndexMap->indexSize() || n > myIndexMap->indexSize() - start))) {
+    throw std::out_of_range(std::string(what) + ": indices " + std::to_string(start) + " to " +
+                            std::to_string(start + n - 1) + ", component " + std::to_string(comp) +
+                            ", outside attribute \"" + myName.toStdString() + "\" (" +
+                            std::to_string(myIndexMap->indexSize()) + " elements, " +
+                            std::to_string(myTupleSize) + " components)");
+  }
+}
+
+void GAthrowUnboundHandle(const char* what) {
+  throw std::logic_error(std::string(what) + ": the handle is not bound to an attribute");
+}
+
+fpreal64 GA_Defaults::getF(int comp) const noexcept {
+  return myIsInt ? static_cast<fpreal64>(pick_default(myInts, comp)) : pick_default(myReals, comp);
+}
+
+int64 GA_Defaults::getI(int comp) const noexcept {
+  return myIsInt ? pick_default(myInts, comp)
+                 : tessaly::hdk::convert_value<int64>(pick_default(myReals, comp));
+}
+
+GA_AttributeDict::iterator::iterator(const GA_AttributeDict* dict, GA_AttributeScope scope) noexcept
+    : myDict(dict), myScope(scope) {
+  skip();
+}
+
+GA_AttributeDict::iterator& GA_AttributeDict::iterator::operator++() noexcept {
+  if (!atEnd()) {
+    ++myPos;
+    skip();
+  }
+  return *this;
+}
+
+void GA_AttributeDict::iterator::skip() noexcept {
+  while (myPos < myDict->myAttribs.size() && myDict->myAttribs[myPos]->getScope() != myScope) {
+    ++myPos;
+  }
+}
+
+GA_Attribute* GA_AttributeDict::find(GA_AttributeScope scope,
+                                     const UT_StringRef& name) const noexcept {
+  for (const auto& attrib : myAttribs) {
+    if (attrib->getScope() == scope && attrib->getName() == name) {
+      return attrib.get();
+    }
+  }
+  return nullptr;
+}

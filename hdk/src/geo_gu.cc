@@ -1,0 +1,114 @@
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "GA/GA_PolyCounts.h"
+#include "GEO/GEO_Detail.h"
+#include "GEO/GEO_Face.h"
+#include "GEO/GEO_IOTranslator.h"
+#include "GEO/GEO_PrimTetrahedron.h"
+#include "GU/GU_Detail.h"
+
+void GA_PolyCounts::append(GA_Size size, GA_Size count) {
+  if (size < 0 || count < 0) {
+    throw std::invalid_argument("GA_PolyCounts::append: negative size " + std::to_string(size) +
+                                " or count " + std::to_string(count));
+  }
+  if (count == 0) {
+    return;
+  }
+  if ((size > 0 && count > (INT64_MAX - myVertices) / size) || count > INT64_MAX - myPolygons) {
+    throw std::overflow_error("GA_PolyCounts::append: too many vertices");
+  }
+  if (!myRuns.empty() && myRuns.back().size == size) {
+    myRuns.back().count += count;
+  } else {
+    myRuns.push_back(Run{size, count});
+  }
+  myPolygons += count;
+  myVertices += size * count;
+}
+
+GEO_Detail::~GEO_Detail() = default;
+
+GA_Attribute* GEO_Detail::addTuple(GA_Storage storage, GA_AttributeOwner owner,
+                                   GA_AttributeScope scope, const UT_StringHolder& name,
+                                   int tuple_size, const GA_Defaults& defaults, const UT_Options*,
+                                   const GA_AttributeOptions*, const GA_ReuseStrategy& reuse) {
+  return addTupleAttribute(storage, owner, scope, name, tuple_size, defaults, reuse);
+}
+
+GA_Offset GEO_Face::buildBlock(GA_PrimitiveTypeId type, GA_Detail* detail, GA_Offset startpt,
+                               GA_Size npoints, const GEO_PolyCounts& sizes,
+                               const int* pointnumbers, bool closed) {
+  if (type != GA_PRIMPOLY) {
+    throw std::invalid_argument("GEO_Face::buildBlock: primitive type " +
+                                std::to_string(type.get()) + " is not a polygon");
+  }
+  if (!detail) {
+    throw std::invalid_argument("GEO_Face::buildBlock: no detail");
+  }
+  return detail->appendPrimitiveBlock(type, sizes, closed, startpt, npoints, pointnumbers);
+}
+
+GA_Offset GEO_PrimTetrahedron::buildBlock(GA_Detail* detail, GA_Offset startpt, GA_Size npoints,
+                                          GA_Size ntets, const int* tetpointnumbers) {
+  if (!detail) {
+    throw std::invalid_argument("GEO_PrimTetrahedron::buildBlock: no detail");
+  }
+  GA_PolyCounts sizes;
+  sizes.append(4, ntets);
+  return detail->appendPrimitiveBlock(GA_PRIMTETRAHEDRON, sizes, false, startpt, npoints,
+                                      tetpointnumbers);
+}
+
+GEO_IOTranslator::~GEO_IOTranslator() = default;
+
+void GEO_IOTranslator::getFileExtensions(UT_StringArray&) const {}
+
+bool GEO_IOTranslator::fileStat(const char*, GA_Stat&, uint) {
+  return false;
+}
+
+GA_Detail::IOStatus GEO_IOTranslator::fileSaveToFile(const GEO_Detail* gdp, const char* filename) {
+  if (!filename) {
+    return false;
+  }
+  std::ofstream os(filename, std::ios::out | std::ios::binary | std::ios::trunc);
+  if (!os) {
+    return false;
+  }
+  const GA_Detail::IOStatus status = fileSave(gdp, os);
+  os.flush();
+  return status.success() && static_cast<bool>(os);
+}
+
+namespace {
+
+// The host keeps its translators for its whole life: the registry is never destroyed.
+std::vector<GEO_IOTranslator*>& translators() {
+  static std::vector<GEO_IOTranslator*>* const registry = new std::vector<GEO_IOTranslator*>;
+  return *registry;
+}
+
+}  // namespace
+
+GU_Detail::~GU_Detail() = default;
+
+void GU_Detail::registerIOTranslator(GEO_IOTranslator* translator) {
+  if (translator) {
+    translators().push_back(translator);
+  }
+}
+
+exint GU_Detail::getIOTranslatorCount() {
+  return static_cast<exint>(translators().size());
+}
+
+GEO_IOTranslator* GU_Detail::getIOTranslator(exint i) {
+  if (i < 0 || i >= getIOTranslatorCount()) {
+    return nullptr;
+  }
+  return translators()[static_cast<size_t>(i)];
+}

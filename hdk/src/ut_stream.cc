@@ -1,0 +1,150 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "UT/UT_IStream.h"
+#include "UT/UT_WorkBuffer.h"
+
+namespace {
+
+constexpr exint kChunk = 1 << 16;
+
+}  // namespace
+
+UT_IStream::UT_IStream() noexcept : myError(true) {}
+
+UT_IStream::UT_IStream(const char* data, size_t size, UT_ISTREAM_READTYPE binary)
+    : myData(data), mySize(data ? size : 0), myBinary(binary) {}
+
+UT_IStream::UT_IStream(FILE* file, UT_ISTREAM_READTYPE binary)
+    : myFile(file), myBinary(binary), myError(file == nullptr) {}
+
+UT_IStream::~UT_IStream() {
+  detachFile();
+}
+
+void UT_IStream::attachFile(FILE* file, bool owned, UT_ISTREAM_READTYPE binary) noexcept {
+  detachFile();
+  myFile = file;
+  myOwnsFile = owned && file != nullptr;
+  myBinary = binary;
+  myError = file == nullptr;
+  myEof = false;
+}
+
+bool UT_IStream::detachFile() noexcept {
+  bool ok = true;
+  if (myFile && myOwnsFile) {
+    ok = std::fclose(myFile) == 0;
+  }
+  myFile = nullptr;
+  myOwnsFile = false;
+  myData = nullptr;
+  mySize = 0;
+  myPos = 0;
+  myError = true;
+  return ok;
+}
+
+exint UT_IStream::readSource(char* buffer, exint size) {
+  if (myFile) {
+    const size_t got = std::fread(buffer, 1, static_cast<size_t>(size), myFile);
+    if (got < static_cast<size_t>(size)) {
+      if (std::ferror(myFile)) {
+        myError = true;
+      } else {
+        myEof = true;
+      }
+    }
+    return static_cast<exint>(got);
+  }
+  const size_t left = mySize - myPos;
+  const size_t got = static_cast<size_t>(size) < left ? static_cast<size_t>(size) : left;
+  if (got > 0) {
+    std::memcpy(buffer, myData + myPos, got);
+  }
+  myPos += got;
+  if (got < static_cast<size_t>(size)) {
+    myEof = true;
+  }
+  return static_cast<exint>(got);
+}
+
+exint UT_IStream::bread(char* buffer, exint size) {
+  if (myError || size <= 0) {
+    return 0;
+  }
+  exint want = size;
+  const bool beyond_budget = myFailBudget >= 0 && want > myFailBudget;
+  if (beyond_budget) {
+    want = myFailBudget;
+  }
+  const exint got = want > 0 ? readSource(buffer, want) : 0;
+  if (myFailBudget >= 0) {
+    myFailBudget -= got;
+  }
+  if (beyond_budget && !myError) {
+    myError = true;
+  }
+  return got;
+}
+
+exint UT_IStream::remainingHint() const noexcept {
+  if (myFile) {
+    struct stat info;
+    if (::fstat(::fileno(myFile), &info) != 0 || !S_ISREG(info.st_mode)) {
+      return -1;
+    }
+    const long pos = std::ftell(myFile);
+    return pos >= 0 && info.st_size >= pos ? static_cast<exint>(info.st_size - pos) : -1;
+  }
+  return myData ? static_cast<exint>(mySize - myPos) : -1;
+}
+
+bool UT_IStream::getAll(UT_WorkBuffer& buffer) {
+  buffer.clear();
+  if (myError) {
+    return false;
+  }
+  const exint hint = remainingHint();
+  if (hint > 0) {
+    buffer.reserve(hint);
+  }
+  char chunk[kChunk];
+  while (!myEof && !myError) {
+    const exint got = bread(chunk, kChunk);
+    buffer.append(chunk, got);
+  }
+  return !myError;
+}
+
+UT_IFStream::UT_IFStream(const char* filename, UT_ISTREAM_READTYPE binary) {
+  open(filename, binary);
+}
+
+UT_IFStream::~UT_IFStream() = default;
+
+bool UT_IFStream::open(const char* filename, UT_ISTREAM_READTYPE binary) {
+  detachFile();
+  if (!filename) {
+    errno = EINVAL;
+    return false;
+  }
+  FILE* file = std::fopen(filename, binary == UT_ISTREAM_BINARY ? "rb" : "r");
+  if (!file) {
+    return false;
+  }
+  // Only regular files: a directory cannot be read, and a device or pipe may never end.
+  struct stat info;
+  const bool known = ::fstat(::fileno(file), &info) == 0;
+  if (!known || !S_ISREG(info.st_mode)) {
+    const int error = known && S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    std::fclose(file);
+    errno = error;
+    return false;
+  }
+  attachFile(file, true, binary);
+  return true;
+}

@@ -1,0 +1,202 @@
+#include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GA/GA_Handle.h"
+#include "GEO/GEO_PrimPoly.h"
+#include "GEO/GEO_PrimTetrahedron.h"
+#include "GU/GU_Detail.h"
+
+namespace {
+
+// GEO_Face::buildBlock is protected, as in the host; a derived class reaches it.
+struct FaceBuilder : GEO_Face {
+  using GEO_Face::buildBlock;
+};
+
+// Point numbers, relative to `startpt`, of the vertices of a primitive.
+std::vector<GA_Offset> points_of(const GU_Detail& gdp, GA_Offset prim, GA_Offset startpt) {
+  std::vector<GA_Offset> points;
+  for (GA_Size i = 0; i < gdp.getPrimitiveVertexCount(prim); ++i) {
+    points.push_back(gdp.vertexPoint(gdp.getPrimitiveVertexOffset(prim, i)) - startpt);
+  }
+  return points;
+}
+
+// A detail that already holds three points and one closed triangle.
+class BuildBlock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const GA_Offset pt = gdp.appendPointBlock(3);
+    GEO_PolyCounts sizes;
+    sizes.append(3);
+    const int numbers[] = {0, 1, 2};
+    ASSERT_EQ(GEO_PrimPoly::buildBlock(&gdp, pt, 3, sizes, numbers), 0);
+  }
+
+  GU_Detail gdp;
+};
+
+TEST_F(BuildBlock, TetrahedraTakeConsecutiveOffsetsAfterWhatIsThere) {
+  const GA_Offset vertex_start = gdp.getNumVertexOffsets();
+  const GA_Offset pt = gdp.appendPointBlock(5);
+  ASSERT_EQ(pt, 3);
+  const int numbers[] = {0, 1, 2, 3, 4, 3, 2, 1};
+  const GA_Offset prim =
+      GEO_PrimTetrahedron::buildBlock(&gdp, pt, gdp.getNumPointOffsets(), 2, numbers);
+  EXPECT_EQ(prim, 1);
+  EXPECT_EQ(vertex_start, 3);
+  EXPECT_EQ(gdp.getNumPrimitives(), 3);
+  EXPECT_EQ(gdp.getNumVertexOffsets(), 11);
+  for (GA_Offset t = 0; t < 2; ++t) {
+    EXPECT_EQ(gdp.getPrimitiveTypeId(prim + t), GA_PRIMTETRAHEDRON);
+    ASSERT_EQ(gdp.getPrimitiveVertexCount(prim + t), 4);
+    for (GA_Size k = 0; k < 4; ++k) {
+      EXPECT_EQ(gdp.getPrimitiveVertexOffset(prim + t, k), vertex_start + 4 * t + k);
+    }
+  }
+  EXPECT_EQ(points_of(gdp, prim + 1, pt), (std::vector<GA_Offset>{4, 3, 2, 1}));
+  EXPECT_FALSE(gdp.getPrimitiveClosedFlag(prim));
+}
+
+TEST_F(BuildBlock, PolygonsFollowTheirSizeListClosedOrOpen) {
+  const GA_Offset pt = gdp.appendPointBlock(5);
+  GEO_PolyCounts sizes;
+  sizes.append(3, 2);
+  sizes.append(4);
+  sizes.append(3);
+  const int numbers[] = {0, 1, 2, 2, 3, 4, 0, 1, 3, 4, 4, 3, 0};
+  const GA_Offset closed =
+      FaceBuilder::buildBlock(GA_PRIMPOLY, &gdp, pt, gdp.getNumPointOffsets(), sizes, numbers);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(points_of(gdp, closed + 2, pt), (std::vector<GA_Offset>{0, 1, 3, 4}));
+  EXPECT_EQ(points_of(gdp, closed + 3, pt), (std::vector<GA_Offset>{4, 3, 0}));
+  EXPECT_EQ(gdp.getPrimitiveVertexOffset(closed + 3, 0), 3 + 10);
+  EXPECT_TRUE(gdp.getPrimitiveClosedFlag(closed + 1));
+
+  GEO_PolyCounts one;
+  one.append(2);
+  const int line[] = {1, 2};
+  const GA_Offset open = GEO_PrimPoly::buildBlock(&gdp, pt, 5, one, line, false);
+  EXPECT_EQ(open, 5);
+  EXPECT_EQ(gdp.getPrimitiveTypeId(open), GA_PRIMPOLY);
+  EXPECT_FALSE(gdp.getPrimitiveClosedFlag(open));
+}
+
+TEST_F(BuildBlock, PolygonsWithoutVertices) {
+  GEO_PolyCounts sizes;
+  sizes.append(0, 2);
+  const GA_Offset prim = GEO_PrimPoly::buildBlock(&gdp, 0, 3, sizes, nullptr);
+  EXPECT_EQ(gdp.getNumPrimitives(), 3);
+  EXPECT_EQ(gdp.getPrimitiveVertexCount(prim + 1), 0);
+  EXPECT_EQ(gdp.getNumVertexOffsets(), 3);
+}
+
+TEST_F(BuildBlock, EmptyBlocksBuildNothing) {
+  EXPECT_EQ(GEO_PrimTetrahedron::buildBlock(&gdp, 0, 3, 0, nullptr), 1);
+  EXPECT_EQ(GEO_PrimPoly::buildBlock(&gdp, 0, 3, GEO_PolyCounts(), nullptr), 1);
+  EXPECT_EQ(gdp.getNumPrimitives(), 1);
+}
+
+TEST_F(BuildBlock, InvalidRequestsThrowAndBuildNothing) {
+  const int beyond[] = {0, 1, 2, 3};
+  const int negative[] = {0, 1, -1, 2};
+  EXPECT_THROW(GEO_PrimTetrahedron::buildBlock(&gdp, 0, 3, 1, beyond), std::invalid_argument);
+  EXPECT_THROW(GEO_PrimTetrahedron::buildBlock(&gdp, 0, 8, 1, beyond), std::invalid_argument);
+  EXPECT_THROW(GEO_PrimTetrahedron::buildBlock(&gdp, 0, 3, 1, negative), std::invalid_argument);
+  EXPECT_THROW(GEO_PrimTetrahedron::buildBlock(&gdp, 0, 3, -1, beyond), std::invalid_argument);
+  EXPECT_THROW(GEO_PrimTetrahedron::buildBlock(nullptr, 0, 3, 1, beyond), std::invalid_argument);
+  ASSERT_TRUE(gdp.destroyPointOffset(1));
+  const int uses_destroyed[] = {0, 1, 2};
+  GEO_PolyCounts sizes;
+  sizes.append(3);
+  EXPECT_THROW(GEO_PrimPoly::buildBlock(&gdp, 0, 3, sizes, uses_destroyed), std::invalid_argument);
+  EXPECT_THROW(FaceBuilder::buildBlock(GA_PRIMTETRAHEDRON, &gdp, 0, 3, sizes, uses_destroyed),
+               std::invalid_argument);
+  EXPECT_EQ(gdp.getNumPrimitives(), 1);
+  EXPECT_EQ(gdp.getNumVertexOffsets(), 3);
+}
+
+TEST_F(BuildBlock, AttributesGrowWithTheNewElements) {
+  GA_Attribute* prim_attrib =
+      gdp.addTuple(GA_STORE_INT32, GA_ATTRIB_PRIMITIVE, "id", 1, GA_Defaults(-1));
+  GA_Attribute* vertex_attrib = gdp.addTuple(GA_STORE_REAL32, GA_ATTRIB_VERTEX, "uv", 2);
+  const int numbers[] = {0, 1, 2, 0};
+  const GA_Offset prim = GEO_PrimTetrahedron::buildBlock(&gdp, 0, 3, 1, numbers);
+  EXPECT_EQ(GA_ROHandleI(prim_attrib).get(prim), -1);
+  GA_RWHandleF uv(vertex_attrib);
+  uv.set(gdp.getPrimitiveVertexOffset(prim, 3), 1, 0.5f);
+  EXPECT_EQ(uv.get(6, 1), 0.5f);
+}
+
+TEST_F(BuildBlock, PrimitiveObjectsAreMadeOnDemand) {
+  const int numbers[] = {2, 1, 0, 1};
+  const GA_Offset prim = GEO_PrimTetrahedron::buildBlock(&gdp, 0, 3, 1, numbers);
+  GA_PrimitiveList& list = gdp.getPrimitiveList();
+  EXPECT_FALSE(list.isHardened());
+  list.hardenPrimitives();
+  EXPECT_TRUE(list.isHardened());
+  const GA_Primitive* tet = gdp.getPrimitive(prim);
+  ASSERT_NE(tet, nullptr);
+  EXPECT_EQ(tet->getTypeId(), GA_PRIMTETRAHEDRON);
+  EXPECT_EQ(tet->getVertexCount(), 4);
+  EXPECT_EQ(tet->getPointOffset(0), 2);
+  EXPECT_EQ(tet->getPointIndex(3), 1);
+  EXPECT_EQ(tet->getVertexOffset(4), GA_INVALID_OFFSET);
+  EXPECT_EQ(tet->getMapIndex(), 1);
+  const GA_Primitive* triangle = gdp.getPrimitive(0);
+  EXPECT_EQ(triangle->getTypeId(), GA_PRIMPOLY);
+  EXPECT_TRUE(triangle->isClosed());
+  // A primitive built later gets its object on first use; earlier objects stay where they are.
+  const int more[] = {0, 1, 2, 0};
+  const GA_Offset later = GEO_PrimTetrahedron::buildBlock(&gdp, 0, 3, 1, more);
+  EXPECT_NE(gdp.getPrimitive(later), nullptr);
+  EXPECT_EQ(gdp.getPrimitive(prim), tet);
+  ASSERT_TRUE(gdp.destroyPrimitiveOffset(later));
+  EXPECT_EQ(gdp.getPrimitive(later), nullptr);
+  EXPECT_EQ(gdp.getPrimitive(99), nullptr);
+}
+
+TEST(PolyCounts, RunsOfOneSizeMerge) {
+  GEO_PolyCounts sizes;
+  sizes.append(3, 2);
+  sizes.append(3);
+  sizes.append(4, 0);
+  sizes.append(4);
+  sizes.append(3);
+  EXPECT_EQ(sizes.getNumPolygons(), 5);
+  EXPECT_EQ(sizes.getNumVertices(), 16);
+  ASSERT_EQ(sizes.getNumRuns(), 3);
+  EXPECT_EQ(sizes.getRunSize(0), 3);
+  EXPECT_EQ(sizes.getRunCount(0), 3);
+  EXPECT_EQ(sizes.getRunSize(1), 4);
+  EXPECT_EQ(sizes.getRunCount(2), 1);
+  EXPECT_THROW(sizes.append(-1), std::invalid_argument);
+  EXPECT_THROW(sizes.append(3, -2), std::invalid_argument);
+  EXPECT_THROW(sizes.append(INT64_MAX / 2, 3), std::overflow_error);
+  EXPECT_EQ(sizes.getNumVertices(), 16);
+  sizes.clear();
+  EXPECT_EQ(sizes.getNumRuns(), 0);
+}
+
+TEST(BuildBlockLarge, ManyTetrahedraInOneBlock) {
+  GU_Detail gdp;
+  constexpr GA_Size kTets = 200000;
+  const GA_Offset pt = gdp.appendPointBlock(kTets + 3);
+  std::vector<int> numbers(static_cast<size_t>(4 * kTets));
+  for (GA_Size t = 0; t < kTets; ++t) {
+    for (GA_Size k = 0; k < 4; ++k) {
+      numbers[static_cast<size_t>(4 * t + k)] = static_cast<int>(t + k);
+    }
+  }
+  const GA_Offset prim =
+      GEO_PrimTetrahedron::buildBlock(&gdp, pt, gdp.getNumPointOffsets(), kTets, numbers.data());
+  EXPECT_EQ(gdp.getNumPrimitives(), kTets);
+  EXPECT_EQ(gdp.getNumVertices(), 4 * kTets);
+  EXPECT_EQ(points_of(gdp, prim + kTets - 1, pt),
+            (std::vector<GA_Offset>{kTets - 1, kTets, kTets + 1, kTets + 2}));
+  EXPECT_TRUE(gdp.getVertexMap().isTrivialMap());
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "GA/GA_ATINumeric.h"
+#include "GA/GA_ATIString.h"
+#include "GA/GA_Handle.h"
+#include "GU/GU_Detail.h"
+
+namespace {
+
+typedef GA_ReuseStrategy R;
+
+TEST(ReuseStrategy, DefaultsInConstructorOrder) {
+  const GA_ReuseStrategy reuse;
+  EXPECT_EQ(reuse.getFailureStrategy(), 3);
+  EXPECT_EQ(reuse.getTypeStrategy(), 1);
+  EXPECT_EQ(reuse.getStorageStrategy(), 3);
+  EXPECT_EQ(reuse.getTupleSizeStrategy(), 2);
+  EXPECT_EQ(reuse.getOptionsStrategy(), 3);
+}
+
+// Two points with a public int8 point attribute "a" of tuple size 1, holding -5 and 7.
+class Reuse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gdp.appendPointBlock(2);
+    existing = gdp.addTuple(GA_STORE_INT8, GA_ATTRIB_POINT, "a", 1);
+    ASSERT_NE(existing, nullptr);
+    GA_RWHandleI handle(existing);
+    handle.set(0, -5);
+    handle.set(1, 7);
+  }
+  GA_Attribute* add(GA_Storage storage, int tuple_size, const GA_ReuseStrategy& reuse = R()) {
+    return gdp.addTuple(storage, GA_ATTRIB_POINT, GA_SCOPE_PUBLIC, "a", tuple_size,
+                        GA_Defaults(0.0), nullptr, nullptr, reuse);
+  }
+  GA_Storage storage() const { return GA_ATINumeric::cast(existing)->getStorage(); }
+
+  GU_Detail gdp;
+  GA_Attribute* existing = nullptr;
+};
+
+TEST_F(Reuse, DefaultHandsBackANumericAttributeWhateverItsStorageAndSize) {
+  EXPECT_EQ(add(GA_STORE_REAL64, 3), existing);
+  EXPECT_EQ(storage(), GA_STORE_INT8);
+  EXPECT_EQ(existing->getTupleSize(), 1);
+  // Writes through a handle of another type convert to the attribute's storage.
+  GA_RWHandleD handle(existing);
+  handle.set(1, 300.5);
+  EXPECT_EQ(GA_ROHandleI(existing).get(1), 127);
+  EXPECT_EQ(GA_ROHandleI(existing).get(0), -5);
+}
+
+TEST_F(Reuse, DefaultReplacesAnAttributeOfTheOtherType) {
+  GA_Attribute* replaced = add(GA_STORE_STRING, 1);
+  ASSERT_NE(replaced, nullptr);
+  EXPECT_TRUE(GA_ATIString::isType(replaced));
+  EXPECT_EQ(gdp.findPointAttribute("a"), replaced);
+  EXPECT_EQ(gdp.pointAttribs().entries(), 2);
+}
+
+TEST_F(Reuse, FailNullRefusesAndKeepsTheExistingAttribute) {
+  EXPECT_EQ(add(GA_STORE_INT32, 1, R(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_MATCH)), nullptr);
+  EXPECT_EQ(gdp.findPointAttribute("a"), existing);
+  EXPECT_EQ(storage(), GA_STORE_INT8);
+}
+
+TEST_F(Reuse, FailExistingHandsItBackUnchanged) {
+  EXPECT_EQ(
+      add(GA_STORE_INT8, 2, R(R::FAIL_EXISTING, R::TYPE_MATCH, R::STORAGE_ANY, R::TUPLE_MATCH)),
+      existing);
+  EXPECT_EQ(existing->getTupleSize(), 1);
+}
+
+TEST_F(Reuse, FailDestroyRemovesIt) {
+  EXPECT_EQ(add(GA_STORE_STRING, 1, R(R::FAIL_DESTROY)), nullptr);
+  EXPECT_EQ(gdp.findPointAttribute("a"), nullptr);
+}
+
+TEST_F(Reuse, FailReplaceMakesANewAttributeWithItsDefaults) {
+  GA_Attribute* replaced =
+      add(GA_STORE_REAL32, 2, R(R::FAIL_REPLACE, R::TYPE_MATCH, R::STORAGE_MATCH));
+  ASSERT_NE(replaced, nullptr);
+  EXPECT_EQ(GA_ATINumeric::cast(replaced)->getStorage(), GA_STORE_REAL32);
+  EXPECT_EQ(replaced->getTupleSize(), 2);
+  EXPECT_EQ(GA_ROHandleF(replaced).get(0), 0.0f);
+  EXPECT_EQ(gdp.findPointAttribute("a"), replaced);
+}
+
+TEST_F(Reuse, StorageClassAcceptsIntegersOnly) {
+  const R same_class(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_CLASS);
+  EXPECT_EQ(add(GA_STORE_INT64, 1, same_class), existing);
+  EXPECT_EQ(add(GA_STORE_REAL32, 1, same_class), nullptr);
+}
+
+TEST_F(Reuse, PromoteWidensInPlaceKeepingTheValues) {
+  const R promote(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_PROMOTE);
+  EXPECT_EQ(add(GA_STORE_INT32, 1, promote), existing);
+  EXPECT_EQ(storage(), GA_STORE_INT32);
+  EXPECT_EQ(GA_ROHandleI(existing).get(0), -5);
+  EXPECT_EQ(add(GA_STORE_INT16, 1, promote), existing);
+  EXPECT_EQ(storage(), GA_STORE_INT32);
+  EXPECT_EQ(add(GA_STORE_REAL64, 1, promote), nullptr);
+}
+
+TEST_F(Reuse, TupleSizeStrategies) {
+  EXPECT_EQ(add(GA_STORE_INT8, 2, R(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_ANY, R::TUPLE_MATCH)),
+            nullptr);
+  EXPECT_EQ(
+      add(GA_STORE_INT8, 2, R(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_ANY, R::TUPLE_AT_LEAST)),
+      nullptr);
+  EXPECT_EQ(add(GA_STORE_INT8, 3, R(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_ANY, R::TUPLE_GROW)),
+            existing);
+  EXPECT_EQ(existing->getTupleSize(), 3);
+  EXPECT_EQ(GA_ROHandleI(existing).get(0, 0), -5);
+  EXPECT_EQ(GA_ROHandleI(existing).get(0, 2), 0);
+  EXPECT_EQ(
+      add(GA_STORE_INT8, 2, R(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_ANY, R::TUPLE_AT_LEAST)),
+      existing);
+}
+
+TEST_F(Reuse, TypeAnyHandsBackAStringForANumericRequest) {
+  GA_Attribute* strings = gdp.addStringTuple(GA_ATTRIB_POINT, "s", 1);
+  EXPECT_EQ(gdp.addTuple(GA_STORE_INT32, GA_ATTRIB_POINT, GA_SCOPE_PUBLIC, "s", 1, GA_Defaults(0.0),
+                         nullptr, nullptr, R(R::FAIL_NULL, R::TYPE_ANY)),
+            strings);
+}
+
+TEST_F(Reuse, NamesAreTheirOwnPerOwnerAndScope) {
+  GA_Attribute* on_vertices = gdp.addTuple(GA_STORE_STRING, GA_ATTRIB_VERTEX, "a", 1);
+  GA_Attribute* private_one =
+      gdp.addTuple(GA_STORE_STRING, GA_ATTRIB_POINT, GA_SCOPE_PRIVATE, "a", 1);
+  ASSERT_NE(on_vertices, nullptr);
+  ASSERT_NE(private_one, nullptr);
+  EXPECT_NE(private_one, existing);
+  EXPECT_EQ(gdp.findPointAttribute("a"), existing);
+}
+
+TEST(ReuseOfP, PIsHandedBackAndNeverReplaced) {
+  GU_Detail gdp;
+  GA_Attribute* p = gdp.getP();
+  EXPECT_EQ(gdp.addTuple(GA_STORE_REAL64, GA_ATTRIB_POINT, "P", 3), p);
+  EXPECT_EQ(GA_ATINumeric::cast(p)->getStorage(), GA_STORE_REAL32);
+  EXPECT_EQ(gdp.addTuple(GA_STORE_STRING, GA_ATTRIB_POINT, "P", 1), nullptr);
+  EXPECT_EQ(gdp.addTuple(GA_STORE_STRING, GA_ATTRIB_POINT, GA_SCOPE_PUBLIC, "P", 1,
+                         GA_Defaults(0.0), nullptr, nullptr, R(R::FAIL_DESTROY)),
+            nullptr);
+  EXPECT_EQ(gdp.getP(), p);
+  EXPECT_EQ(gdp.findPointAttribute("P"), p);
+}
+
+struct Refusal {
+  const char* label;
+  GA_Storage storage;
+  int owner;
+  int scope;
+  const char* name;
+  int tuple_size;
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) {
+  *os << r.label;
+}
+
+class AddTupleRefuses : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(AddTupleRefuses, WithNullAndNoChange) {
+  const Refusal& r = GetParam();
+  GU_Detail gdp;
+  gdp.appendPoint();
+  EXPECT_EQ(gdp.addTuple(r.storage, static_cast<GA_AttributeOwner>(r.owner),
+                         static_cast<GA_AttributeScope>(r.scope), r.name, r.tuple_size),
+            nullptr);
+  EXPECT_EQ(gdp.pointAttribs().entries(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, AddTupleRefuses,
+    ::testing::Values(Refusal{"invalid_storage", GA_STORE_INVALID, 1, 0, "a", 1},
+                      Refusal{"unknown_storage", static_cast<GA_Storage>(10), 1, 0, "a", 1},
+                      Refusal{"unknown_owner", GA_STORE_INT32, 4, 0, "a", 1},
+                      Refusal{"negative_owner", GA_STORE_INT32, -1, 0, "a", 1},
+                      Refusal{"unknown_scope", GA_STORE_INT32, 1, 3, "a", 1},
+                      Refusal{"tuple_size_0", GA_STORE_INT32, 1, 0, "a", 0},
+                      Refusal{"empty_name", GA_STORE_INT32, 1, 0, "", 1},
+                      Refusal{"null_name", GA_STORE_INT32, 1, 0, nullptr, 1},
+                      Refusal{"leading_digit", GA_STORE_INT32, 1, 0, "1a", 1},
+                      Refusal{"blank", GA_STORE_INT32, 1, 0, "a b", 1},
+                      Refusal{"non_ascii", GA_STORE_STRING, 1, 0, "caf\xc3\xa9", 1}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
