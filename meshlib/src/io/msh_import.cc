@@ -54,7 +54,10 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const Parsed
   std::uint64_t* const point_of_slot = point_of.data();
 
   const std::uint64_t index_count = checked_mul(tet_count, kTetrahedronNodes);
+  // Written through a pointer, so that the hot loop keeps no vector length in memory; the
+  // length is set once all indices are in.
   Vec<std::uint64_t> indices = Vec<std::uint64_t>::with_capacity(index_count);
+  std::uint64_t* next_index = indices.data();
   Vec<Position> positions =
       Vec<Position>::with_capacity(std::min<std::uint64_t>(index_count, index.node_count()));
   Vec<std::uint64_t> cell_counts = Vec<std::uint64_t>::with_capacity(block_count);
@@ -75,10 +78,13 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const Parsed
         positions.push_back(index.coordinates(slot));
         point_of_slot[slot] = point;
       }
-      indices.push_back(point);
+      *next_index++ = point;
     }
     cell_counts.push_back(block.element_count);
   }
+  RawParts<std::uint64_t> filled = indices.release();
+  filled.length = index_count;
+  indices = Vec<std::uint64_t>::from_raw_parts(filled);
 
   const Vec<std::uint64_t> sizes = Vec<std::uint64_t>::filled(block_count, kTetrahedronNodes);
   CellBlocks cells = cell_blocks_from_counts(sizes, cell_counts, std::move(indices));

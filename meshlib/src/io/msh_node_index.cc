@@ -118,11 +118,7 @@ void MshNodeIndex::insert_hashed(std::uint64_t tag, const double* coordinates) n
   }
 }
 
-std::uint64_t MshNodeIndex::find(std::uint64_t tag) const noexcept {
-  if (dense_) {
-    const std::uint64_t slot = tag - first_tag_;
-    return slot < by_tag_.size() && by_tag_.data()[slot] != nullptr ? slot : kNoSlot;
-  }
+std::uint64_t MshNodeIndex::find_hashed(std::uint64_t tag) const noexcept {
   const Entry* slots = table_.data();
   const std::uint64_t mask = table_.size() - 1;
   for (std::uint64_t at = msh_detail::hash_tag(keys_, tag) & mask;; at = (at + 1) & mask) {
@@ -137,11 +133,6 @@ std::uint64_t MshNodeIndex::find(std::uint64_t tag) const noexcept {
 
 std::uint64_t MshNodeIndex::slot_count() const noexcept {
   return dense_ ? by_tag_.size() : table_.size();
-}
-
-Position MshNodeIndex::coordinates(std::uint64_t slot) const noexcept {
-  const double* node = dense_ ? by_tag_.data()[slot] : table_.data()[slot].coordinates;
-  return Position{node[0], node[1], node[2]};
 }
 
 std::optional<Position> resolve_node_tag(const MshNodeIndex& index, std::uint64_t tag) {

@@ -40,7 +40,13 @@ class MshNodeIndex {
   // The slot of the node listed with `tag`, or kNoSlot. Slots are below slot_count(), and two
   // different tags never share one, so a caller can keep per-node state in an array of
   // slot_count() entries.
-  std::uint64_t find(std::uint64_t tag) const noexcept;
+  std::uint64_t find(std::uint64_t tag) const noexcept {
+    if (!dense_) {
+      return find_hashed(tag);
+    }
+    const std::uint64_t slot = tag - first_tag_;
+    return slot < by_tag_.size() && by_tag_.data()[slot] != nullptr ? slot : kNoSlot;
+  }
 
   std::uint64_t slot_count() const noexcept;
 
@@ -48,7 +54,10 @@ class MshNodeIndex {
   std::uint64_t node_count() const noexcept { return node_count_; }
 
   // The x, y, z of the node in `slot`, a slot that find() returned.
-  Position coordinates(std::uint64_t slot) const noexcept;
+  Position coordinates(std::uint64_t slot) const noexcept {
+    const double* node = dense_ ? by_tag_.data()[slot] : table_.data()[slot].coordinates;
+    return Position{node[0], node[1], node[2]};
+  }
 
  private:
   struct Entry {
@@ -59,6 +68,7 @@ class MshNodeIndex {
   void fill_dense(const MshNodeSection& section);
   void fill_hashed(const MshNodeSection& section, std::uint64_t listed);
   void insert_hashed(std::uint64_t tag, const double* coordinates) noexcept;
+  std::uint64_t find_hashed(std::uint64_t tag) const noexcept;
 
   bool dense_ = true;
   std::uint64_t node_count_ = 0;
