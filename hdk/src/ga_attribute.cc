@@ -15,13 +15,22 @@
 
 namespace {
 
-[[noreturn]] void throw_outside(const GA_Attribute& attrib, const char* what, GA_Offset offset,
-                                GA_Size n, int comp) {
-  throw std::out_of_range(std::string(what) + ": elements " + std::to_string(offset) + " to " +
-                          std::to_string(offset + n - 1) + ", component " + std::to_string(comp) +
-                          ", outside attribute \"" + attrib.getName().toStdString() + "\" (" +
-                          std::to_string(attrib.getIndexMap().offsetSize()) + " offsets, " +
-                          std::to_string(attrib.getTupleSize()) + " components)");
+// Throws unless `comp` lies in [0, tuple_size) and, for n > 0, [start, start + n) inside
+// [0, limit); `kind` names what start counts (offsets or indices).
+void check_range(const GA_Attribute& attrib, const char* what, const char* kind, int64 start,
+                 GA_Size n, int comp, int64 limit) {
+  if (n < 0) {
+    throw std::invalid_argument(std::string(what) + ": negative element count " +
+                                std::to_string(n));
+  }
+  if (comp < 0 || comp >= attrib.getTupleSize() ||
+      (n > 0 && (start < 0 || start >= limit || n > limit - start))) {
+    throw std::out_of_range(std::string(what) + ": " + kind + " " + std::to_string(start) + " to " +
+                            std::to_string(start + n - 1) + ", component " + std::to_string(comp) +
+                            ", outside attribute \"" + attrib.getName().toStdString() + "\" (" +
+                            std::to_string(limit) + " " + kind + ", " +
+                            std::to_string(attrib.getTupleSize()) + " components)");
+  }
 }
 
 // Value `comp` of the list, its last value beyond it, 0 for an empty list.
@@ -52,37 +61,15 @@ GA_Detail& GA_Attribute::getDetail() const noexcept {
 }
 
 void GA_Attribute::checkElement(GA_Offset offset, int comp, const char* what) const {
-  if (offset < 0 || offset >= myIndexMap->offsetSize() || comp < 0 || comp >= myTupleSize) {
-    throw_outside(*this, what, offset, 1, comp);
-  }
+  check_range(*this, what, "offsets", offset, 1, comp, myIndexMap->offsetSize());
 }
 
 void GA_Attribute::checkBlock(GA_Offset start, GA_Size n, int comp, const char* what) const {
-  if (n < 0) {
-    throw std::invalid_argument(std::string(what) + ": negative element count " +
-                                std::to_string(n));
-  }
-  if (comp < 0 || comp >= myTupleSize ||
-      (n > 0 &&
-       (start < 0 || start >= myIndexMap->offsetSize() || n > myIndexMap->offsetSize() - start))) {
-    throw_outside(*this, what, start, n, comp);
-  }
+  check_range(*this, what, "offsets", start, n, comp, myIndexMap->offsetSize());
 }
 
 void GA_Attribute::checkIndexBlock(GA_Index start, GA_Size n, int comp, const char* what) const {
-  if (n < 0) {
-    throw std::invalid_argument(std::string(what) + ": negative element count " +
-                                std::to_string(n));
-  }
-  if (comp < 0 || comp >= myTupleSize ||
-      (n > 0 &&
-       (start < 0 || start >= myIndexMap->indexSize() || n > myIndexMap->indexSize() - start))) {
-    throw std::out_of_range(std::string(what) + ": indices " + std::to_string(start) + " to " +
-                            std::to_string(start + n - 1) + ", component " + std::to_string(comp) +
-                            ", outside attribute \"" + myName.toStdString() + "\" (" +
-                            std::to_string(myIndexMap->indexSize()) + " elements, " +
-                            std::to_string(myTupleSize) + " components)");
-  }
+  check_range(*this, what, "indices", start, n, comp, myIndexMap->indexSize());
 }
 
 void GAthrowUnboundHandle(const char* what) {

@@ -9,10 +9,12 @@
 #include "GA/GA_ATINumeric.h"
 #include "GA/GA_Detail.h"
 #include "GA/GA_IndexMap.h"
+#include "attrib_at.h"
 #include "convert.h"
 
 namespace {
 
+using tessaly::hdk::attrib_at;
 using tessaly::hdk::convert_value;
 using tessaly::hdk::half_from_float;
 using tessaly::hdk::half_to_float;
@@ -314,20 +316,6 @@ GA_NUMERIC_INSTANTIATE(fpreal64)
 
 #undef GA_NUMERIC_INSTANTIATE
 
-namespace {
-
-// The numeric attribute behind `attrib` when `offset` and `comp` lie inside it, else null.
-const GA_ATINumeric* numeric_at(const GA_Attribute* attrib, GA_Offset offset, int comp) {
-  const GA_ATINumeric* numeric = GA_ATINumeric::cast(attrib);
-  if (!numeric || offset < 0 || offset >= numeric->getIndexMap().offsetSize() || comp < 0 ||
-      comp >= numeric->getTupleSize()) {
-    return nullptr;
-  }
-  return numeric;
-}
-
-}  // namespace
-
 int GA_AIFTuple::getTupleSize(const GA_Attribute* attrib) const noexcept {
   const GA_ATINumeric* numeric = GA_ATINumeric::cast(attrib);
   return numeric ? numeric->getTupleSize() : -1;
@@ -340,7 +328,7 @@ GA_Storage GA_AIFTuple::getStorage(const GA_Attribute* attrib) const noexcept {
 
 #define GA_AIFTUPLE_ACCESS(T)                                                                     \
   bool GA_AIFTuple::get(const GA_Attribute* attrib, GA_Offset offset, T& value, int comp) const { \
-    const GA_ATINumeric* numeric = numeric_at(attrib, offset, comp);                              \
+    const GA_ATINumeric* numeric = attrib_at<GA_ATINumeric>(attrib, offset, comp);                \
     if (!numeric) {                                                                               \
       return false;                                                                               \
     }                                                                                             \
@@ -348,7 +336,8 @@ GA_Storage GA_AIFTuple::getStorage(const GA_Attribute* attrib) const noexcept {
     return true;                                                                                  \
   }                                                                                               \
   bool GA_AIFTuple::set(GA_Attribute* attrib, GA_Offset offset, T value, int comp) const {        \
-    GA_ATINumeric* numeric = const_cast<GA_ATINumeric*>(numeric_at(attrib, offset, comp));        \
+    GA_ATINumeric* numeric =                                                                      \
+        const_cast<GA_ATINumeric*>(attrib_at<GA_ATINumeric>(attrib, offset, comp));               \
     if (!numeric) {                                                                               \
       return false;                                                                               \
     }                                                                                             \

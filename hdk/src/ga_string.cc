@@ -4,21 +4,14 @@
 #include "GA/GA_AIFSharedStringTuple.h"
 #include "GA/GA_ATIString.h"
 #include "GA/GA_IndexMap.h"
+#include "attrib_at.h"
 
 namespace {
 
+using tessaly::hdk::attrib_at;
+
 const GA_AttributeType theStringType("string");
 const GA_AIFSharedStringTuple theStringInterface;
-
-// The string attribute behind `attrib` when `offset` and `comp` lie inside it, else null.
-const GA_ATIString* string_at(const GA_Attribute* attrib, GA_Offset offset, int comp) {
-  const GA_ATIString* strings = GA_ATIString::cast(attrib);
-  if (!strings || offset < 0 || offset >= strings->getIndexMap().offsetSize() || comp < 0 ||
-      comp >= strings->getTupleSize()) {
-    return nullptr;
-  }
-  return strings;
-}
 
 }  // namespace
 
@@ -114,13 +107,13 @@ int GA_AIFStringTuple::getTupleSize(const GA_Attribute* attrib) const noexcept {
 
 const char* GA_AIFStringTuple::getString(const GA_Attribute* attrib, GA_Offset offset,
                                          int comp) const {
-  const GA_ATIString* strings = string_at(attrib, offset, comp);
+  const GA_ATIString* strings = attrib_at<GA_ATIString>(attrib, offset, comp);
   return strings ? strings->getString(offset, comp) : nullptr;
 }
 
 bool GA_AIFStringTuple::setString(GA_Attribute* attrib, GA_Offset offset, const char* text,
                                   int comp) const {
-  GA_ATIString* strings = const_cast<GA_ATIString*>(string_at(attrib, offset, comp));
+  GA_ATIString* strings = const_cast<GA_ATIString*>(attrib_at<GA_ATIString>(attrib, offset, comp));
   if (!strings) {
     return false;
   }
@@ -135,7 +128,7 @@ GA_Size GA_AIFSharedStringTuple::getTableEntries(const GA_Attribute* attrib) con
 
 GA_StringIndexType GA_AIFSharedStringTuple::getHandle(const GA_Attribute* attrib, GA_Offset offset,
                                                       int comp) const noexcept {
-  const GA_ATIString* strings = string_at(attrib, offset, comp);
+  const GA_ATIString* strings = attrib_at<GA_ATIString>(attrib, offset, comp);
   return strings ? strings->getStringIndex(offset, comp) : -1;
 }
 

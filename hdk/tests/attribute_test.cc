@@ -16,6 +16,19 @@
 #include "GA/GA_Handle.h"
 #include "GU/GU_Detail.h"
 
+// Every member of every handle type compiles.
+template class GA_ROHandleT<int8>;
+template class GA_RWHandleT<int8>;
+template class GA_RWHandleT<uint8>;
+template class GA_RWHandleT<int16>;
+template class GA_RWHandleT<int32>;
+template class GA_RWHandleT<int64>;
+template class GA_RWHandleT<fpreal32>;
+template class GA_RWHandleT<fpreal64>;
+template class GA_ROHandleT<UT_Vector3F>;
+template class GA_RWHandleT<UT_Vector3F>;
+template class GA_RWHandleT<UT_Vector3D>;
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -130,6 +143,23 @@ TEST(Position, DoublePrecisionStoresTheWidenedSinglePrecisionValue) {
   gdp.setPos3(pt + 1, UT_Vector3D(0.1, 0.2, 0.3));
   EXPECT_EQ(gdp.getPos3D(pt + 1).z(), 0.3);
   EXPECT_EQ(gdp.getPos3(pt + 1), UT_Vector3F(0.1f, 0.2f, 0.3f));
+}
+
+TEST(Position, VectorHandleBlockWrites) {
+  GU_Detail gdp;
+  gdp.appendPointBlock(3);
+  ASSERT_TRUE(gdp.destroyPointOffset(1));
+  const UT_Vector3D positions[] = {{1, 2, 3}, {4, 5, 6}};
+  GA_RWHandleV3D handle(gdp.getP());
+  handle.setBlockFromIndices(0, 2, positions);
+  EXPECT_EQ(gdp.getPos3(2), UT_Vector3F(4, 5, 6));
+  handle.setBlock(1, 1, positions + 1);
+  EXPECT_EQ(GA_ROHandleV3(gdp.getP()).get(1), UT_Vector3F(4, 5, 6));
+  EXPECT_THROW(handle.setBlock(0, 1, positions, 1, 1), std::out_of_range);
+  EXPECT_THROW(handle.setBlockFromIndices(1, 2, positions), std::out_of_range);
+  UT_Vector3F read[2];
+  GA_ROHandleV3(gdp.getP()).getBlock(0, 2, read);
+  EXPECT_EQ(read[0], UT_Vector3F(1, 2, 3));
 }
 
 TEST(Position, StorageCanChangeAfterwards) {

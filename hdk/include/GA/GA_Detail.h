@@ -10,9 +10,11 @@
 // The position attribute P (three components, single precision unless the detail is made
 // with another storage) always exists and cannot be destroyed.
 //
-// Calls whose effect the host leaves undefined (an element that does not exist) throw
-// std::out_of_range or std::invalid_argument and change nothing; growing storage may throw
-// std::bad_alloc or std::length_error.
+// Where the host leaves the effect undefined (an element that does not exist), queries answer
+// an invalid value (GA_INVALID_OFFSET, GA_INVALID_INDEX, GA_PRIMNONE, 0) and changes throw
+// std::out_of_range or std::invalid_argument, changing nothing. Growing storage may throw
+// std::bad_alloc or std::length_error; the detail then stays valid but may hold some of the new
+// elements.
 #pragma once
 
 #include <vector>

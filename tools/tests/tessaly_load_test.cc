@@ -1,0 +1,277 @@
+// Runs the built tessaly-load on files written by the tests, with the toy plug-ins.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// A fresh directory for one test, removed afterwards.
+class TessalyLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "tessaly_load_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs `program` with `args`; its standard output and error are kept in files of the test's
+  // directory. The status is the exit status, or 128 plus the signal that ended it.
+  Result run(const std::vector<std::string>& args, const std::string& program = TESSALY_LOAD_PATH) {
+    const std::string out = (dir / "stdout").string();
+    const std::string err = (dir / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all) {
+      argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    Result result;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0) << program;
+    if (spawned != 0) {
+      return result;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_file(out);
+    result.err = read_file(err);
+    return result;
+  }
+  Result run_toy(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--dso", TOY_GOOD_PATH});
+    return run(args);
+  }
+  std::string file(const std::string& name, const std::string& text) {
+    const fs::path path = dir / name;
+    write_file(path, text);
+    return path.string();
+  }
+
+  fs::path dir;
+};
+
+const char* const kMesh =
+    "p 0 0 0\n"
+    "p 1 0 0\n"
+    "p 0 1 0\n"
+    "p 0 0 1\n"
+    "p 0.1 0.2 0.3\n"
+    "t 0 1 2 3\n"
+    "t 1 2 3 4\n"
+    "c 3 0 1 2\n"
+    "o 2 3 4\n";
+
+TEST_F(TessalyLoad, PrintsOneSummaryLinePerFile) {
+  const std::string mesh = file("mesh.toy", kMesh);
+  const std::string empty = file("empty.toy", "");
+  const Result r = run_toy({mesh, empty});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, mesh + ": 5 points, 4 primitives (2 tetrahedra, 2 polygons), Toy format\n" +
+                       empty + ": 0 points, 0 primitives (0 tetrahedra, 0 polygons), Toy format\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(TessalyLoad, DumpPrintsTheCanonicalFormAndSummariesGoToStandardError) {
+  const std::string mesh = file("mesh.toy", std::string(kMesh) +
+                                                "a primitive zeta string 1\n"
+                                                "a point Cd real32 3\n"
+                                                "a vertex uv real64 2\n"
+                                                "a point alpha int8 1\n"
+                                                "a detail ignored int32 1\n");
+  const Result r = run_toy({"--dump", mesh});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "points 5\n"
+            "0 0 0\n"
+            "1 0 0\n"
+            "0 1 0\n"
+            "0 0 1\n"
+            "0.100000001 0.200000003 0.300000012\n"
+            "primitives 4\n"
+            "tet 0 1 2 3\n"
+            "tet 1 2 3 4\n"
+            "poly closed 3 0 1 2\n"
+            "poly open 2 3 4\n"
+            "attribute point Cd real32 3\n"
+            "attribute point alpha int8 1\n"
+            "attribute vertex uv real64 2\n"
+            "attribute primitive zeta string 1\n");
+  EXPECT_EQ(r.err, mesh + ": 5 points, 4 primitives (2 tetrahedra, 2 polygons), Toy format\n");
+}
+
+struct FileFailure {
+  const char* label;
+  const char* name;      // written into the test's directory unless `missing`
+  const char* contents;  // null: not written
+  const char* message;   // expected after "<path>: " on standard error
+};
+
+void PrintTo(const FileFailure& f, std::ostream* os) {
+  *os << f.label;
+}
+
+class FileFailures : public TessalyLoad, public ::testing::WithParamInterface<FileFailure> {};
+
+TEST_P(FileFailures, GiveAMessageAndStatus1AndTheOtherFilesStillLoad) {
+  const FileFailure& f = GetParam();
+  const std::string bad = f.contents ? file(f.name, f.contents) : (dir / f.name).string();
+  const std::string good = file("good.toy", kMesh);
+  const Result r = run_toy({bad, good});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, std::string("tessaly-load: ") + bad + ": " + f.message + "\n");
+  EXPECT_EQ(r.out, good + ": 5 points, 4 primitives (2 tetrahedra, 2 polygons), Toy format\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileFailures,
+    ::testing::Values(FileFailure{"missing", "missing.toy", nullptr,
+                                  "cannot open: No such file or directory"},
+                      FileFailure{"not_accepted", "mesh.obj", kMesh,
+                                  "no registered translator accepts this file name"},
+                      FileFailure{"load_fails", "bad.toy", "p 0 0 0\nfail\n",
+                                  "the Toy format translator could not load it"},
+                      FileFailure{"load_throws", "bad.toy", "throw\n",
+                                  "the Toy format translator failed: toy loader gave up"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(TessalyLoad, OnlyRegularFilesAreOpened) {
+  fs::create_directory(dir / "folder.toy");
+  // A device would never end: it is refused, not read.
+  fs::create_symlink("/dev/zero", dir / "zeros.toy");
+  const Result r = run_toy({(dir / "folder.toy").string(), (dir / "zeros.toy").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tessaly-load: " + (dir / "folder.toy").string() +
+                       ": cannot open: Is a directory\n" + "tessaly-load: " +
+                       (dir / "zeros.toy").string() + ": cannot open: not a regular file\n");
+}
+
+struct Refusal {
+  const char* label;
+  const char* library;
+  const char* message;  // expected after "tessaly-load: "
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) {
+  *os << r.label;
+}
+
+class RefusedLibraries : public TessalyLoad, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedLibraries, EndWithStatus2BeforeAnyFile) {
+  const std::string mesh = file("mesh.toy", kMesh);
+  const Result r = run({"--dso", GetParam().library, mesh});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string("tessaly-load: ") + GetParam().library + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, RefusedLibraries,
+    ::testing::Values(Refusal{"wrong_version", TOY_WRONG_VERSION_PATH,
+                              " is built for host version 18.5, this host is 19.0\n"},
+                      Refusal{"no_version", TOY_NO_VERSION_PATH,
+                              " is not a plug-in for this host: it has no HoudiniDSOVersion\n"},
+                      Refusal{"no_entry", TOY_NO_ENTRY_PATH, " has no newGeometryIO entry\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(TessalyLoad, ALibraryThatCannotBeLoaded) {
+  const std::string not_a_library = file("GEO_Fake.so", "not a library");
+  const Result r = run({"--dso", not_a_library, file("mesh.toy", kMesh)});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("tessaly-load: cannot load plug-in library " + not_a_library + ": ", 0), 0u)
+      << r.err;
+}
+
+TEST_F(TessalyLoad, TheDefaultLibraryIsTheOneBesideTheProgram) {
+  const fs::path program = dir / "tessaly-load";
+  fs::copy_file(TESSALY_LOAD_PATH, program);
+  const std::string mesh = file("mesh.toy", kMesh);
+  const Result missing = run({mesh}, program.string());
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find((dir / "GEO_Tessaly.so").string()), std::string::npos) << missing.err;
+
+  fs::copy_file(TOY_GOOD_PATH, dir / "GEO_Tessaly.so");
+  const Result loaded = run({mesh}, program.string());
+  EXPECT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_EQ(loaded.out, mesh + ": 5 points, 4 primitives (2 tetrahedra, 2 polygons), Toy format\n");
+}
+
+struct Usage {
+  const char* label;
+  std::vector<std::string> args;
+  const char* message;
+};
+
+void PrintTo(const Usage& u, std::ostream* os) {
+  *os << u.label;
+}
+
+class WrongCommandLines : public TessalyLoad, public ::testing::WithParamInterface<Usage> {};
+
+TEST_P(WrongCommandLines, PrintUsageAndEndWithStatus2) {
+  const Result r = run(GetParam().args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, std::string("tessaly-load: ") + GetParam().message +
+                       "\nusage: tessaly-load [--dso PATH] [--dump] FILE...\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, WrongCommandLines,
+    ::testing::Values(Usage{"no_file", {}, "no file given"},
+                      Usage{"only_options", {"--dump"}, "no file given"},
+                      Usage{"dso_without_path", {"--dso"}, "--dso needs a path"},
+                      Usage{"unknown_option", {"--fast", "a.toy"}, "unknown option --fast"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(TessalyLoad, FilesAfterDoubleDashMayStartWithADash) {
+  const std::string mesh = file("-mesh.toy", kMesh);
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir);
+  const Result r = run_toy({"--", "-mesh.toy"});
+  fs::current_path(cwd);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "-mesh.toy: 5 points, 4 primitives (2 tetrahedra, 2 polygons), Toy format\n");
+}
+
+}  // namespace
