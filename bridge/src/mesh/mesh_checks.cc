@@ -1,0 +1,63 @@
+#include "mesh_checks.h"
+
+#include <limits>
+
+namespace tessaly {
+namespace {
+
+constexpr std::uint64_t kPointNumberLimit =
+    static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) + 1;
+
+}  // namespace
+
+bool point_numbers_fit(Span<std::uint64_t> indices, std::uint64_t vertex_count) noexcept {
+  const std::uint64_t limit = vertex_count < kPointNumberLimit ? vertex_count : kPointNumberLimit;
+  for (const std::uint64_t index : indices) {
+    if (index >= limit) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool cell_blocks_fit(Span<std::uint64_t> counts, Span<std::uint64_t> sizes,
+                     Span<std::uint8_t> codes, std::uint64_t index_count) noexcept {
+  if (counts.size() < codes.size() || sizes.size() < codes.size()) {
+    return false;
+  }
+  std::uint64_t used = 0;
+  for (std::size_t b = 0; b < codes.size(); ++b) {
+    const std::uint64_t count = counts.data()[b];
+    const std::uint64_t size = sizes.data()[b];
+    if (codes.data()[b] > 1 || (codes.data()[b] == 1 && count != 0 && size != 4)) {
+      return false;
+    }
+    if (count > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return false;
+    }
+    if (size != 0 && count > (index_count - used) / size) {
+      return false;
+    }
+    used += count * size;
+  }
+  return used == index_count;
+}
+
+bool faces_fit(Span<std::uint64_t> faces, std::uint64_t vertex_count) noexcept {
+  std::size_t position = 0;
+  while (position < faces.size()) {
+    const std::uint64_t count = faces.data()[position];
+    const std::uint64_t left = faces.size() - position - 1;
+    if (count > left || count >= kPointNumberLimit) {
+      return false;
+    }
+    if (!point_numbers_fit(faces.subspan(position + 1, static_cast<std::size_t>(count)),
+                           vertex_count)) {
+      return false;
+    }
+    position += 1 + static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+}  // namespace tessaly
