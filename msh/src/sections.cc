@@ -78,15 +78,27 @@ bool refuse_too_large(MshCursor& c, const char* start, std::uint64_t count) {
   return c.too_large();
 }
 
-bool check_tag_range(MshCursor& c, const char* at, std::uint64_t min_tag, std::uint64_t max_tag,
-                     const char* what) {
+// The header of "$Nodes" and "$Elements": the block count (checked against the bytes left, so
+// that the blocks can be reserved), the tag count, the smallest and the largest tag.
+bool read_section_header(MshCursor& c, std::uint64_t& blocks, std::uint64_t& count,
+                         std::uint64_t& min_tag, std::uint64_t& max_tag, const char* what) {
+  const char* at = c.here();
+  MSH_TRY(c.size_value(blocks));
+  MSH_TRY(c.size_value(count));
+  MSH_TRY(c.size_value(min_tag));
+  MSH_TRY(c.size_value(max_tag));
+  // A section that declares no blocks and no tags has no tags to bound: an empty mesh is written
+  // as "0 0 0 0", and such a file is usable (it holds nothing).
+  if (blocks == 0 && count == 0) {
+    return true;
+  }
   if (min_tag == 0) {
     return c.fail(at, std::string("the smallest ") + what + " tag is 0");
   }
   if (max_tag < min_tag) {
     return c.fail(at, std::string("the largest ") + what + " tag is below the smallest");
   }
-  return true;
+  return c.count_fits(blocks, c.min_bytes(1, 3, 0));
 }
 
 // ---- $Entities -------------------------------------------------------------------------------
@@ -436,13 +448,8 @@ bool parse_entities(MshCursor& c, MshEntities& entities) {
 
 bool parse_nodes(MshCursor& c, MshNodeSection& section) {
   std::uint64_t block_count = 0;
-  const char* header_at = c.here();
-  MSH_TRY(c.size_value(block_count));
-  MSH_TRY(c.size_value(section.num_nodes));
-  MSH_TRY(c.size_value(section.min_node_tag));
-  MSH_TRY(c.size_value(section.max_node_tag));
-  MSH_TRY(check_tag_range(c, header_at, section.min_node_tag, section.max_node_tag, "node"));
-  MSH_TRY(c.count_fits(block_count, c.min_bytes(1, 3, 0)));
+  MSH_TRY(read_section_header(c, block_count, section.num_nodes, section.min_node_tag,
+                              section.max_node_tag, "node"));
   section.blocks.reserve(block_count);
   for (std::uint64_t i = 0; i < block_count; ++i) {
     MSH_TRY(parse_node_block(c, section.blocks.emplace_back()));
@@ -453,14 +460,8 @@ bool parse_nodes(MshCursor& c, MshNodeSection& section) {
 
 bool parse_elements(MshCursor& c, MshElementSection& section) {
   std::uint64_t block_count = 0;
-  const char* header_at = c.here();
-  MSH_TRY(c.size_value(block_count));
-  MSH_TRY(c.size_value(section.num_elements));
-  MSH_TRY(c.size_value(section.min_element_tag));
-  MSH_TRY(c.size_value(section.max_element_tag));
-  MSH_TRY(
-      check_tag_range(c, header_at, section.min_element_tag, section.max_element_tag, "element"));
-  MSH_TRY(c.count_fits(block_count, c.min_bytes(1, 3, 0)));
+  MSH_TRY(read_section_header(c, block_count, section.num_elements, section.min_element_tag,
+                              section.max_element_tag, "element"));
   section.blocks.reserve(block_count);
   for (std::uint64_t i = 0; i < block_count; ++i) {
     MSH_TRY(parse_element_block(c, section.blocks.emplace_back()));

@@ -163,6 +163,19 @@ TEST_P(SmallFile, SectionsWithoutBlocks) {
   ASSERT_TRUE(msh.entities.has_value());
 }
 
+// An empty mesh is written with zero tag bounds; with nothing declared there is nothing to bound.
+TEST_P(SmallFile, EmptySectionsWithZeroTagBounds) {
+  MshWriter w = writer();
+  w.line("$Nodes").size(0).size(0).size(0).size(0).line("$EndNodes");
+  w.line("$Elements").size(0).size(0).size(0).size(0).line("$EndElements");
+  const MshParseResult result = parse_exact(w.bytes());
+  ASSERT_TRUE(result.ok()) << error_of(result);
+  ASSERT_TRUE(result.parsed()->nodes.has_value());
+  EXPECT_TRUE(result.parsed()->nodes->blocks.empty());
+  ASSERT_TRUE(result.parsed()->elements.has_value());
+  EXPECT_TRUE(result.parsed()->elements->blocks.empty());
+}
+
 TEST_P(SmallFile, EmptyBlocks) {
   MshWriter w = writer();
   w.line("$Nodes").size(2).size(0).size(1).size(1).newline();
@@ -306,10 +319,7 @@ TEST_P(NodeTags, KeepsListedTagsOrTheCompactForm) {
 INSTANTIATE_TEST_SUITE_P(AllEncodings, NodeTags,
                          ::testing::Combine(::testing::ValuesIn(kTagCases),
                                             ::testing::ValuesIn(all_encodings())),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+                         CaseAndEncodingName());
 
 // ---- sections that are skipped or walked -----------------------------------------------------
 
@@ -427,10 +437,7 @@ TEST_P(SkippedSection, BeforeBetweenAndAfterTheKeptOnes) {
 INSTANTIATE_TEST_SUITE_P(AllEncodings, SkippedSection,
                          ::testing::Combine(::testing::ValuesIn(kSkipped),
                                             ::testing::ValuesIn(all_encodings())),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+                         CaseAndEncodingName());
 
 // Binary numbers of the kept sections that spell their end lines are read as numbers.
 class SpelledEndLines : public EveryEncoding {};

@@ -150,25 +150,25 @@ const Refusal kRefusals[] = {
     // Section headers.
     {"NodeMinTagZero", kAll,
      [](MshWriter& w) {
-       nodes_header(w, 0, 0, 0, 0);
+       nodes_header(w, 0, 1, 0, 0);
        w.line("$EndNodes");
      },
      "the smallest node tag is 0"},
     {"NodeMaxBelowMin", kAll,
      [](MshWriter& w) {
-       nodes_header(w, 0, 0, 5, 4);
+       nodes_header(w, 1, 0, 5, 4);
        w.line("$EndNodes");
      },
      "the largest node tag is below the smallest"},
     {"ElementMinTagZero", kAll,
      [](MshWriter& w) {
-       elements_header(w, 0, 0, 0, 3);
+       elements_header(w, 0, 1, 0, 3);
        w.line("$EndElements");
      },
      "the smallest element tag is 0"},
     {"ElementMaxBelowMin", kAll,
      [](MshWriter& w) {
-       elements_header(w, 0, 0, 2, 1);
+       elements_header(w, 1, 0, 2, 1);
        w.line("$EndElements");
      },
      "the largest element tag is below the smallest"},
@@ -425,10 +425,7 @@ TEST_P(Refused, WithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(AllEncodings, Refused,
                          ::testing::Combine(::testing::ValuesIn(kRefusals),
                                             ::testing::ValuesIn(all_encodings())),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+                         CaseAndEncodingName());
 
 // A file cut anywhere inside its last section is refused, and no cut makes the reader read
 // past the view.

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "tessaly/msh/msh_reader.h"
@@ -36,6 +37,14 @@ inline const std::vector<Encoding>& all_encodings() {
   };
   return encodings;
 }
+
+// Test names of a table of cases crossed with the encodings: "<case>_<encoding>".
+struct CaseAndEncodingName {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+  }
+};
 
 inline MshParseResult parse_exact(std::string_view bytes) {
   if (bytes.empty()) {

@@ -74,11 +74,14 @@ void write_entities(MshWriter& w, const GenMesh& mesh) {
   w.line("$EndEntities");
 }
 
-void write_nodes(MshWriter& w, const GenMesh& mesh) {
+// The line after a "$Nodes" or "$Elements" name: blocks, tags in all, smallest and largest tag
+// (1 and 1 when there is none).
+template <class Block>
+void write_section_header(MshWriter& w, const char* name, const std::vector<Block>& blocks) {
   std::uint64_t total = 0;
   std::uint64_t min_tag = ~std::uint64_t{0};
   std::uint64_t max_tag = 0;
-  for (const GenNodeBlock& b : mesh.node_blocks) {
+  for (const Block& b : blocks) {
     total += b.tags.size();
     for (std::uint64_t t : b.tags) {
       min_tag = std::min(min_tag, t);
@@ -88,8 +91,12 @@ void write_nodes(MshWriter& w, const GenMesh& mesh) {
   if (total == 0) {
     min_tag = max_tag = 1;
   }
-  w.line("$Nodes");
-  w.size(mesh.node_blocks.size()).size(total).size(min_tag).size(max_tag).newline();
+  w.line(name);
+  w.size(blocks.size()).size(total).size(min_tag).size(max_tag).newline();
+}
+
+void write_nodes(MshWriter& w, const GenMesh& mesh) {
+  write_section_header(w, "$Nodes", mesh.node_blocks);
   for (const GenNodeBlock& b : mesh.node_blocks) {
     w.int32(b.entity_dim).int32(b.entity_tag).int32(0).size(b.tags.size()).newline();
     for (std::uint64_t t : b.tags) {
@@ -103,21 +110,7 @@ void write_nodes(MshWriter& w, const GenMesh& mesh) {
 }
 
 void write_elements(MshWriter& w, const GenMesh& mesh) {
-  std::uint64_t total = 0;
-  std::uint64_t min_tag = ~std::uint64_t{0};
-  std::uint64_t max_tag = 0;
-  for (const GenElementBlock& b : mesh.element_blocks) {
-    total += b.tags.size();
-    for (std::uint64_t t : b.tags) {
-      min_tag = std::min(min_tag, t);
-      max_tag = std::max(max_tag, t);
-    }
-  }
-  if (total == 0) {
-    min_tag = max_tag = 1;
-  }
-  w.line("$Elements");
-  w.size(mesh.element_blocks.size()).size(total).size(min_tag).size(max_tag).newline();
+  write_section_header(w, "$Elements", mesh.element_blocks);
   for (const GenElementBlock& b : mesh.element_blocks) {
     w.int32(b.entity_dim).int32(b.entity_tag).int32(b.element_type).size(b.tags.size());
     w.newline();

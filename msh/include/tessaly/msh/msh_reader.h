@@ -16,13 +16,17 @@
 // How to find a node by its tag (for the import). A tag resolves to the node listed with it:
 // the first block, in file order, that lists the tag, and within that block its last listing.
 // Blocks whose tags run first_tag, first_tag + 1, ... in file order do not store them
-// (`MshNodeBlock::sequential_tags`): node i of such a block has tag first_tag + i. When every
-// block of the section is of that form and each one continues where the one before it stopped
-// (`MshNodeSection::sequential_tags`), the k-th node listed in the section, counted over the
-// blocks in file order, has tag `MshNodeSection::first_tag` + k; that is the common case of a
-// file written by Gmsh and makes every lookup a subtraction. Other blocks keep their listed
-// tags in file order (`MshNodeBlock::tags`), also when the section's tags are dense but listed
-// out of order, as a partitioned mesh has them.
+// (`MshNodeBlock::sequential_tags`): node i of such a block has tag first_tag + i, and no tag
+// repeats. When every block of the section is of that form and each one continues where the
+// one before it stopped (`MshNodeSection::sequential_tags`), the k-th node listed in the
+// section, counted over the blocks in file order, has tag `MshNodeSection::first_tag` + k;
+// that is the common case of a file written by Gmsh and makes every lookup a subtraction (and
+// a search over the blocks' running node counts). Other blocks keep their listed tags in file
+// order (`MshNodeBlock::tags`), also when the section's tags are dense but listed out of order,
+// as a partitioned mesh has them; they may repeat a tag or list tags outside the header's
+// range. One way to honour the rule with a hash map from tag to (block, position): visit the
+// blocks from the last to the first and each block's nodes from the first to the last, and
+// assign every entry: the earliest block then wins, and within it the last listing.
 #pragma once
 
 #include <array>
