@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "io/msh_tag_hash.h"
+#include "tessaly/meshlib/msh_import.h"
+#include "tessaly/msh_gen/generator.h"
+#include "tessaly/testing/expected_tets.h"
+
+namespace tessaly {
+namespace {
+
+using Tags = std::vector<std::uint64_t>;
+constexpr std::uint64_t kMaxTag = std::numeric_limits<std::uint64_t>::max();
+
+// Node i of block b lies at (tag, b, i): a resolved position tells which listing it came from.
+Position listed_at(std::uint64_t tag, std::size_t block, std::size_t i) {
+  return {static_cast<double>(tag), static_cast<double>(block), static_cast<double>(i)};
+}
+
+GenMesh mesh_with_nodes(const std::vector<Tags>& blocks) {
+  GenMesh mesh;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    GenNodeBlock& block = mesh.node_blocks.emplace_back();
+    block.tags = blocks[b];
+    for (std::size_t i = 0; i < blocks[b].size(); ++i) {
+      const Position at = listed_at(blocks[b][i], b, i);
+      block.coordinates.insert(block.coordinates.end(), at.begin(), at.end());
+    }
+  }
+  return mesh;
+}
+
+void add_elements(GenMesh& mesh, std::int32_t type, std::uint32_t nodes, Tags node_tags) {
+  GenElementBlock& block = mesh.element_blocks.emplace_back();
+  block.element_type = type;
+  block.nodes_per_element = nodes;
+  block.tags.resize(node_tags.size() / nodes);
+  std::iota(block.tags.begin(), block.tags.end(), 1);
+  block.node_tags = std::move(node_tags);
+}
+
+void add_tets(GenMesh& mesh, Tags node_tags) {
+  add_elements(mesh, 4, 4, std::move(node_tags));
+}
+
+ParsedMsh parse(const GenMesh& mesh) {
+  const std::string bytes = write_msh(mesh, MshFormat{});
+  MshParseResult result = parse_msh(bytes);
+  if (!result.ok()) {
+    ADD_FAILURE() << "the reader refused the file: " << result.error()->message;
+    return ParsedMsh{};
+  }
+  return std::move(*result.parsed());
+}
+
+template <class T>
+std::vector<T> to_vector(const Vec<T>& v) {
+  return std::vector<T>(v.begin(), v.end());
+}
+
+Tags tag_run(std::uint64_t first, std::uint64_t count) {
+  Tags tags(count);
+  std::iota(tags.begin(), tags.end(), first);
+  return tags;
+}
+
+// ---- node tag resolution ---------------------------------------------------------------------
+
+struct Expect {
+  std::uint64_t tag;
+  std::optional<Position> node;
+};
+
+struct ResolveCase {
+  std::string name;
+  std::vector<Tags> blocks;
+  std::vector<Expect> expect;
+};
+
+class ResolveNodeTag : public ::testing::TestWithParam<ResolveCase> {};
+
+TEST_P(ResolveNodeTag, NamesTheNodeListedWithTheTag) {
+  const ParsedMsh parsed = parse(mesh_with_nodes(GetParam().blocks));
+  ASSERT_TRUE(parsed.nodes.has_value());
+  const MshNodeIndex index(*parsed.nodes);
+  for (const Expect& e : GetParam().expect) {
+    EXPECT_EQ(resolve_node_tag(index, e.tag), e.node) << "tag " << e.tag;
+    EXPECT_EQ(resolve_node_tag(*parsed.nodes, e.tag), e.node) << "tag " << e.tag;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, ResolveNodeTag,
+    ::testing::Values(
+        ResolveCase{"Sequential",
+                    {{1, 2, 3}},
+                    {{1, listed_at(1, 0, 0)}, {3, listed_at(3, 0, 2)}, {0, {}}, {4, {}}}},
+        ResolveCase{"DenseFrom101OverTwoBlocks",
+                    {tag_run(101, 50), tag_run(151, 50)},
+                    {{101, listed_at(101, 0, 0)},
+                     {151, listed_at(151, 1, 0)},
+                     {200, listed_at(200, 1, 49)},
+                     {100, {}},
+                     {201, {}}}},
+        ResolveCase{"DenseOutOfFileOrder",
+                    {{3, 1, 2}},
+                    {{1, listed_at(1, 0, 1)}, {2, listed_at(2, 0, 2)}, {3, listed_at(3, 0, 0)}}},
+        ResolveCase{"BlocksInReverseTagOrder",
+                    {{3, 4}, {1, 2}},
+                    {{1, listed_at(1, 1, 0)}, {4, listed_at(4, 0, 1)}}},
+        ResolveCase{"DenseWithAGap", {{1, 2, 4}}, {{3, {}}, {4, listed_at(4, 0, 2)}}},
+        ResolveCase{
+            "Sparse",
+            {{10, 20, 30}},
+            {{10, listed_at(10, 0, 0)}, {30, listed_at(30, 0, 2)}, {15, {}}, {0, {}}, {31, {}}}},
+        ResolveCase{"SparseOverBlocks",
+                    {{100, 5000}, {5000, 9}},
+                    {{5000, listed_at(5000, 0, 1)}, {9, listed_at(9, 1, 1)}, {10, {}}}},
+        ResolveCase{"ListedInTwoBlocks", {{5, 6}, {6, 7}}, {{6, listed_at(6, 0, 1)}}},
+        ResolveCase{"ListedTwiceInOneBlock", {{5, 6, 5}}, {{5, listed_at(5, 0, 2)}}},
+        ResolveCase{"ExtremeTags",
+                    {{1, kMaxTag}},
+                    {{1, listed_at(1, 0, 0)}, {kMaxTag, listed_at(kMaxTag, 0, 1)}, {2, {}}}},
+        ResolveCase{"NoBlocks", {}, {{1, {}}}},
+        ResolveCase{"EmptyBlocks", {{}, {}}, {{1, {}}, {0, {}}}}),
+    [](const ::testing::TestParamInfo<ResolveCase>& info) { return info.param.name; });
+
+TEST(MshNodeIndex, SizeFollowsTheNodeCountNotTheTagValues) {
+  const std::vector<std::vector<Tags>> sections = {
+      {{1, std::uint64_t{1} << 40, kMaxTag}}, {{kMaxTag - 3, 7}, {1}},      {tag_run(1, 1000)},
+      {tag_run(1, 1000), {1000000}},          {tag_run(kMaxTag - 99, 100)},
+  };
+  for (const auto& blocks : sections) {
+    const ParsedMsh parsed = parse(mesh_with_nodes(blocks));
+    ASSERT_TRUE(parsed.nodes.has_value());
+    const MshNodeIndex index(*parsed.nodes);
+    std::uint64_t listed = 0;
+    for (const Tags& b : blocks) {
+      listed += b.size();
+    }
+    EXPECT_EQ(index.node_count(), listed);
+    EXPECT_LE(index.slot_count(), std::max<std::uint64_t>(8, 4 * listed));
+    for (const Tags& b : blocks) {
+      for (std::uint64_t tag : b) {
+        const std::uint64_t slot = index.find(tag);
+        ASSERT_NE(slot, MshNodeIndex::kNoSlot) << tag;
+        EXPECT_LT(slot, index.slot_count());
+      }
+    }
+  }
+}
+
+TEST(MshNodeIndex, DifferentTagsHaveDifferentSlots) {
+  const ParsedMsh parsed = parse(mesh_with_nodes({{10, 20, 30, 20}, {40, 10}}));
+  ASSERT_TRUE(parsed.nodes.has_value());
+  const MshNodeIndex index(*parsed.nodes);
+  EXPECT_EQ(index.node_count(), 4u);
+  std::map<std::uint64_t, std::uint64_t> tag_of_slot;
+  for (std::uint64_t tag : {10, 20, 30, 40}) {
+    EXPECT_TRUE(tag_of_slot.emplace(index.find(tag), tag).second) << tag;
+  }
+}
+
+TEST(MshTagHash, IsSipHash13OfTheTagsLittleEndianBytes) {
+  const HashKeys keys = next_hash_keys();
+  for (std::uint64_t tag :
+       {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0x0123456789abcdef}, kMaxTag}) {
+    std::uint8_t bytes[8];
+    for (int b = 0; b < 8; ++b) {
+      bytes[b] = static_cast<std::uint8_t>(tag >> (8 * b));
+    }
+    SipHasher13 reference(keys);
+    reference.write(bytes, sizeof bytes);
+    EXPECT_EQ(msh_detail::hash_tag(keys, tag), reference.finish()) << tag;
+  }
+}
+
+// ---- the conversion --------------------------------------------------------------------------
+
+UnstructuredMesh convert(const ParsedMsh& parsed) {
+  Result<UnstructuredMesh, MshImportError> result = unstructured_mesh_from_msh(parsed);
+  if (!result.is_ok()) {
+    ADD_FAILURE() << "the conversion failed";
+    return UnstructuredMesh();
+  }
+  return std::move(result).take_value();
+}
+
+void expect_no_cells(const UnstructuredMesh& mesh) {
+  EXPECT_TRUE(mesh.positions.empty());
+  EXPECT_EQ(to_vector(mesh.cells.block_cell_offsets), Tags{0});
+  EXPECT_EQ(to_vector(mesh.cells.block_index_offsets), Tags{0});
+  EXPECT_TRUE(mesh.cells.indices.empty());
+  EXPECT_TRUE(mesh.block_types.empty());
+}
+
+TEST(UnstructuredMeshFromMsh, NumbersPointsInOrderOfFirstReference) {
+  GenMesh file = mesh_with_nodes({{3, 7, 9, 11}});
+  add_tets(file, {7, 3, 9, 7, 9, 3, 7, 3});
+  const UnstructuredMesh mesh = convert(parse(file));
+
+  EXPECT_EQ(to_vector(mesh.positions),
+            (std::vector<Position>{listed_at(7, 0, 1), listed_at(3, 0, 0), listed_at(9, 0, 2)}));
+  EXPECT_EQ(to_vector(mesh.cells.indices), (Tags{0, 1, 2, 0, 2, 1, 0, 1}));
+  EXPECT_EQ(to_vector(mesh.cells.block_cell_offsets), (Tags{0, 2}));
+  EXPECT_EQ(to_vector(mesh.cells.block_index_offsets), (Tags{0, 8}));
+  EXPECT_EQ(to_vector(mesh.block_types), std::vector<CellType>{CellType::Tetrahedron});
+  EXPECT_EQ(attrib_dict_len(mesh.vertex_attribs), 0u);
+  EXPECT_EQ(attrib_dict_len(mesh.cell_attribs), 0u);
+  EXPECT_EQ(attrib_dict_len(mesh.cell_vertex_attribs), 0u);
+  EXPECT_EQ(value_cache_len(mesh.value_cache), 0u);
+}
+
+TEST(UnstructuredMeshFromMsh, OneCellBlockPerTetrahedronBlockThatHoldsElements) {
+  GenMesh file = mesh_with_nodes({{1, 2, 3}, {4, 5, 6, 7, 8}});
+  add_elements(file, 15, 1, {8});
+  add_tets(file, {1, 2, 3, 4});
+  add_elements(file, 2, 3, {6, 7, 8});
+  add_tets(file, {});
+  add_elements(file, 11, 10, tag_run(1, 10));
+  add_tets(file, {4, 5, 1, 2, 5, 4, 3, 1});
+  const UnstructuredMesh mesh = convert(parse(file));
+
+  EXPECT_EQ(to_vector(mesh.positions),
+            (std::vector<Position>{listed_at(1, 0, 0), listed_at(2, 0, 1), listed_at(3, 0, 2),
+                                   listed_at(4, 1, 0), listed_at(5, 1, 1)}));
+  EXPECT_EQ(to_vector(mesh.cells.indices), (Tags{0, 1, 2, 3, 3, 4, 0, 1, 4, 3, 2, 0}));
+  EXPECT_EQ(to_vector(mesh.cells.block_cell_offsets), (Tags{0, 1, 3}));
+  EXPECT_EQ(to_vector(mesh.cells.block_index_offsets), (Tags{0, 4, 12}));
+  EXPECT_EQ(to_vector(mesh.block_types),
+            (std::vector<CellType>{CellType::Tetrahedron, CellType::Tetrahedron}));
+}
+
+TEST(UnstructuredMeshFromMsh, ResolvesDenseTagsListedOutOfFileOrder) {
+  // Tags 1 to 8, the second block first: a position-counting rule would swap the two halves.
+  GenMesh file = mesh_with_nodes({{5, 6, 8, 7}, {1, 2, 3, 4}});
+  add_tets(file, {1, 5, 7, 8});
+  const UnstructuredMesh mesh = convert(parse(file));
+  EXPECT_EQ(to_vector(mesh.positions),
+            (std::vector<Position>{listed_at(1, 1, 0), listed_at(5, 0, 0), listed_at(7, 0, 3),
+                                   listed_at(8, 0, 2)}));
+}
+
+TEST(UnstructuredMeshFromMsh, ATetrahedronMayRepeatANode) {
+  GenMesh file = mesh_with_nodes({{1, 2}});
+  add_tets(file, {2, 2, 1, 2});
+  const UnstructuredMesh mesh = convert(parse(file));
+  EXPECT_EQ(to_vector(mesh.cells.indices), (Tags{0, 0, 1, 0}));
+  EXPECT_EQ(mesh.positions.size(), 2u);
+}
+
+TEST(UnstructuredMeshFromMsh, IgnoresTheNodeSectionHeader) {
+  GenMesh file = mesh_with_nodes({{10, 20, 30, 40}});
+  add_tets(file, {40, 30, 20, 10});
+  ParsedMsh parsed = parse(file);
+  ASSERT_TRUE(parsed.nodes.has_value());
+  const UnstructuredMesh honest = convert(parsed);
+  parsed.nodes->num_nodes = 1;
+  parsed.nodes->min_node_tag = 35;
+  parsed.nodes->max_node_tag = 36;
+  const UnstructuredMesh lied_to = convert(parsed);
+  EXPECT_EQ(to_vector(lied_to.positions), to_vector(honest.positions));
+  EXPECT_EQ(to_vector(lied_to.cells.indices), to_vector(honest.cells.indices));
+}
+
+struct NoCellsCase {
+  std::string name;
+  GenMesh file;
+};
+
+class NoTetrahedra : public ::testing::TestWithParam<NoCellsCase> {};
+
+TEST_P(NoTetrahedra, GiveAMeshWithoutPointsAndCells) {
+  expect_no_cells(convert(parse(GetParam().file)));
+}
+
+GenMesh with_elements(std::int32_t type, std::uint32_t nodes, const Tags& node_tags) {
+  GenMesh file = mesh_with_nodes({tag_run(1, 10)});
+  add_elements(file, type, nodes, node_tags);
+  return file;
+}
+
+GenMesh with_empty_tet_blocks() {
+  GenMesh file = mesh_with_nodes({tag_run(1, 4)});
+  add_tets(file, {});
+  add_elements(file, 2, 3, {1, 2, 3});
+  add_tets(file, {});
+  return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NoTetrahedra,
+    ::testing::Values(
+        NoCellsCase{"NoElementBlocks", mesh_with_nodes({{1, 2, 3}})},
+        NoCellsCase{"TrianglesOnly", with_elements(2, 3, {1, 2, 3, 3, 2, 4})},
+        NoCellsCase{"SecondOrderTetrahedraOnly", with_elements(11, 10, tag_run(1, 10))},
+        NoCellsCase{"EmptyTetrahedronBlocks", with_empty_tet_blocks()},
+        // Nothing asks for a node, so an unresolvable triangle corner does not matter.
+        NoCellsCase{"UnlistedTriangleCorner", with_elements(2, 3, {1, 2, 99})}),
+    [](const ::testing::TestParamInfo<NoCellsCase>& info) { return info.param.name; });
+
+TEST(UnstructuredMeshFromMsh, FailsWithoutANodeOrAnElementSection) {
+  GenMesh file = mesh_with_nodes({{1, 2, 3, 4}});
+  add_tets(file, {1, 2, 3, 4});
+  ParsedMsh no_nodes = parse(file);
+  no_nodes.nodes.reset();
+  EXPECT_TRUE(unstructured_mesh_from_msh(no_nodes).is_err());
+  ParsedMsh no_elements = parse(file);
+  no_elements.elements.reset();
+  EXPECT_TRUE(unstructured_mesh_from_msh(no_elements).is_err());
+  EXPECT_TRUE(unstructured_mesh_from_msh(ParsedMsh{}).is_err());
+}
+
+TEST(UnstructuredMeshFromMsh, FailsOnATagThatNoNodeBlockLists) {
+  const std::vector<std::pair<std::vector<Tags>, Tags>> cases = {
+      {{{1, 2, 3, 4}}, {1, 2, 3, 5}},                  // dense, past the last tag
+      {{{1, 2, 3, 4}}, {0, 1, 2, 3}},                  // below the first
+      {{{10, 20, 30, 40}}, {10, 20, 30, 25}},          // sparse, between two tags
+      {{}, {1, 1, 1, 1}},                              // a node section without blocks
+      {{{1, 2, 3, 4}, {}}, {1, 2, 3, 4, 4, 3, 2, 6}},  // in the second tetrahedron
+  };
+  for (const auto& [nodes, tets] : cases) {
+    GenMesh file = mesh_with_nodes(nodes);
+    add_tets(file, tets);
+    EXPECT_TRUE(unstructured_mesh_from_msh(parse(file)).is_err()) << tets[3];
+  }
+}
+
+// ---- generated meshes against a model of the rules -------------------------------------------
+
+struct GeneratedCase {
+  GenTagOrder order;
+  std::uint32_t node_blocks;
+};
+
+class GeneratedMeshes : public ::testing::TestWithParam<GeneratedCase> {};
+
+TEST_P(GeneratedMeshes, FollowTheTagAndNumberingRules) {
+  GenOptions options;
+  options.cells_per_side = 3;
+  options.node_blocks = GetParam().node_blocks;
+  options.tet_blocks = 2;
+  options.node_tags = GetParam().order;
+  options.other_elements = true;
+  const GenMesh file = generate_tet_mesh(options);
+  const testing::ExpectedTets expected = testing::expected_tets(file);
+  const UnstructuredMesh mesh = convert(parse(file));
+
+  EXPECT_EQ(std::vector<Position>(mesh.positions.begin(), mesh.positions.end()),
+            expected.positions);
+  EXPECT_EQ(to_vector(mesh.cells.indices), expected.indices);
+  EXPECT_EQ(to_vector(mesh.cells.block_cell_offsets), expected.cell_offsets);
+  EXPECT_EQ(mesh.cells.indices.size(), 6u * 27u * 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(TagOrders, GeneratedMeshes,
+                         ::testing::Values(GeneratedCase{GenTagOrder::Sequential, 1},
+                                           GeneratedCase{GenTagOrder::Sequential, 3},
+                                           GeneratedCase{GenTagOrder::Shuffled, 1},
+                                           GeneratedCase{GenTagOrder::Shuffled, 3},
+                                           GeneratedCase{GenTagOrder::Sparse, 3},
+                                           GeneratedCase{GenTagOrder::BlocksReversed, 3}));
+
+}  // namespace
+}  // namespace tessaly

@@ -1,0 +1,35 @@
+#include "tessaly/plugin/msh_load.h"
+
+#include <utility>
+
+#include "GEO/GEO_Detail.h"
+#include "tessaly/bridge/mesh/detail_entries.h"
+#include "tessaly/meshlib/msh_import.h"
+#include "tessaly/msh/msh_reader.h"
+
+namespace tessaly {
+namespace {
+
+// The parsed file lives only inside this call.
+Result<UnstructuredMesh, MshImportError> mesh_from_bytes(std::string_view bytes) {
+  const MshParseResult parsed = parse_msh(bytes);
+  if (!parsed.ok()) {
+    return MshImportError{};
+  }
+  return unstructured_mesh_from_msh(*parsed.parsed());
+}
+
+}  // namespace
+
+bool load_msh_into_detail(GEO_Detail& detail, std::string_view bytes) noexcept {
+  Result<UnstructuredMesh, MshImportError> converted = mesh_from_bytes(bytes);
+  if (converted.is_err()) {
+    return false;
+  }
+  MeshVariant mesh;
+  mesh.payload = std::move(converted).take_value();
+  add_mesh_to_detail(mesh, detail);
+  return true;
+}
+
+}  // namespace tessaly

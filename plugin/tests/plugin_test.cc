@@ -1,0 +1,476 @@
+// The plug-in as the host sees it: the library is opened with dlopen, its entries are looked up
+// by name, newGeometryIO registers the translator, and files go through that translator into
+// stand-in details.
+#include <dlfcn.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GU/GU_Detail.h"
+#include "UT/UT_IOTable.h"
+#include "UT/UT_IStream.h"
+#include "tessaly/msh_gen/generator.h"
+#include "tessaly/testing/expected_tets.h"
+
+namespace {
+
+using tessaly::GenMesh;
+using tessaly::GenOptions;
+using tessaly::GenTagOrder;
+using tessaly::MshFormat;
+using Tags = std::vector<std::uint64_t>;
+
+// ---- the library -----------------------------------------------------------------------------
+
+void* plugin_library() {
+  static void* const library = dlopen(TESSALY_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+  return library;
+}
+
+template <class Function>
+Function* plugin_entry(const char* name) {
+  void* const symbol = plugin_library() ? dlsym(plugin_library(), name) : nullptr;
+  return reinterpret_cast<Function*>(symbol);
+}
+
+// Registers the plug-in's translators once, as the host does after loading it, and returns the
+// first one registered.
+GEO_IOTranslator* registered_translator() {
+  static GEO_IOTranslator* const translator = []() -> GEO_IOTranslator* {
+    auto* const entry = plugin_entry<void(void*)>("newGeometryIO");
+    if (entry == nullptr) {
+      return nullptr;
+    }
+    const exint before = GU_Detail::getIOTranslatorCount();
+    entry(nullptr);
+    return GU_Detail::getIOTranslator(before);
+  }();
+  return translator;
+}
+
+int msh_extension_count() {
+  const UT_ExtensionList& list = *UTgetGeoExtensions();
+  int count = 0;
+  for (int i = 0; i < list.getExtensionCount(); ++i) {
+    count += std::string(list.getExtension(i)) == "msh";
+  }
+  return count;
+}
+
+class Plugin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(plugin_library(), nullptr) << dlerror();
+    ASSERT_NE(registered_translator(), nullptr);
+  }
+  GEO_IOTranslator& translator() { return *registered_translator(); }
+};
+
+TEST_F(Plugin, ExportsTheThreeEntries) {
+  auto* const version = plugin_entry<void(const char**)>("HoudiniDSOVersion");
+  ASSERT_NE(version, nullptr);
+  const char* text = nullptr;
+  version(&text);
+  EXPECT_STREQ(text, "19.0");
+  auto* const compiler = plugin_entry<int()>("HoudiniCompilerVersion");
+  ASSERT_NE(compiler, nullptr);
+  EXPECT_EQ(compiler(), 1929);
+  // The mesh library inside the plug-in stays private to it (this is tessaly::parse_msh).
+  EXPECT_EQ(plugin_entry<void()>("_ZN7tessaly9parse_mshEPKhm"), nullptr);
+}
+
+TEST_F(Plugin, EachRegistrationAddsATranslatorAndTheExtensionOnlyOnce) {
+  EXPECT_EQ(msh_extension_count(), 1);
+  const exint before = GU_Detail::getIOTranslatorCount();
+  plugin_entry<void(void*)>("newGeometryIO")(nullptr);
+  ASSERT_EQ(GU_Detail::getIOTranslatorCount(), before + 1);
+  EXPECT_NE(GU_Detail::getIOTranslator(before), &translator());
+  EXPECT_STREQ(GU_Detail::getIOTranslator(before)->formatName(), "MSH format");
+  EXPECT_EQ(msh_extension_count(), 1);
+}
+
+// ---- recognition, names and saving -----------------------------------------------------------
+
+struct NameCase {
+  const char* name;
+  int accepted;
+};
+
+const NameCase kNames[] = {
+    {"mesh.msh", 1},   {"dir/a.b.msh", 1}, {"/abs/path/x.msh", 1},
+    {"mesh.MSH", 0},   {"mesh.Msh", 0},    {"mesh.msh2", 0},
+    {"mesh.mshx", 0},  {"mesh.ms", 0},     {"mesh.msh.gz", 0},
+    {"msh", 0},        {"mesh", 0},        {".msh", 0},
+    {"a.msh/mesh", 0}, {"mesh.", 0},       {"", 0},
+};
+
+void expect_translator_answers(GEO_IOTranslator& translator) {
+  for (const NameCase& c : kNames) {
+    EXPECT_EQ(translator.checkExtension(c.name), c.accepted) << '"' << c.name << '"';
+  }
+  EXPECT_STREQ(translator.formatName(), "MSH format");
+  for (unsigned magic : {0u, 0x244d6573u, 0x73654d24u, ~0u}) {
+    EXPECT_EQ(translator.checkMagicNumber(magic), 0) << magic;
+  }
+}
+
+TEST_F(Plugin, ClaimsExactlyTheMshExtension) {
+  expect_translator_answers(translator());
+  EXPECT_EQ(translator().formatName(), translator().formatName());
+}
+
+TEST_F(Plugin, SaveFailsAndWritesNothing) {
+  GU_Detail detail;
+  detail.appendPointBlock(2);
+  std::ostringstream out;
+  EXPECT_FALSE(translator().fileSave(&detail, out).success());
+  EXPECT_FALSE(translator().fileSave(nullptr, out).success());
+  EXPECT_TRUE(out.str().empty());
+  EXPECT_EQ(detail.getNumPoints(), 2);
+}
+
+// ---- what a detail holds ---------------------------------------------------------------------
+
+std::string point_line(float x, float y, float z) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%.9g %.9g %.9g", static_cast<double>(x), static_cast<double>(y),
+                static_cast<double>(z));
+  return line;
+}
+
+// The points (positions by index) and the primitives (type id and point indices) of a detail.
+struct Snapshot {
+  std::vector<std::string> points;
+  std::vector<std::string> primitives;
+};
+
+Snapshot snapshot(const GU_Detail& detail) {
+  Snapshot s;
+  for (GA_Index i = 0; i < detail.getNumPoints(); ++i) {
+    const UT_Vector3F p = detail.getPos3(detail.pointOffset(i));
+    s.points.push_back(point_line(p.x(), p.y(), p.z()));
+  }
+  for (GA_Index i = 0; i < detail.getNumPrimitives(); ++i) {
+    const GA_Offset prim = detail.primitiveOffset(i);
+    std::string line = "type " + std::to_string(detail.getPrimitiveTypeId(prim).get()) + ":";
+    for (GA_Size v = 0; v < detail.getPrimitiveVertexCount(prim); ++v) {
+      const GA_Offset point = detail.vertexPoint(detail.getPrimitiveVertexOffset(prim, v));
+      line += " " + std::to_string(detail.pointIndex(point));
+    }
+    s.primitives.push_back(line);
+  }
+  return s;
+}
+
+// The snapshot of the expected tetrahedra appended after `first_point` points.
+Snapshot expected_snapshot(const tessaly::testing::ExpectedTets& expected,
+                           std::uint64_t first_point) {
+  Snapshot s;
+  for (const auto& p : expected.positions) {
+    s.points.push_back(
+        point_line(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])));
+  }
+  for (std::size_t i = 0; i < expected.indices.size(); i += 4) {
+    std::string line = "type " + std::to_string(static_cast<int>(GA_PRIMTETRAHEDRON)) + ":";
+    for (std::size_t k = 0; k < 4; ++k) {
+      line += " " + std::to_string(first_point + expected.indices[i + k]);
+    }
+    s.primitives.push_back(line);
+  }
+  return s;
+}
+
+void expect_same(const Snapshot& actual, const Snapshot& expected) {
+  EXPECT_EQ(actual.points, expected.points);
+  EXPECT_EQ(actual.primitives, expected.primitives);
+}
+
+GA_Detail::IOStatus load(GEO_IOTranslator& translator, GU_Detail& detail,
+                         const std::string& bytes) {
+  UT_IStream stream(bytes.data(), bytes.size(), UT_ISTREAM_BINARY);
+  return translator.fileLoad(&detail, stream, false);
+}
+
+// ---- files -----------------------------------------------------------------------------------
+
+GenMesh generated(GenTagOrder order, std::uint32_t node_blocks, std::uint32_t tet_blocks) {
+  GenOptions options;
+  options.cells_per_side = 2;
+  options.node_tags = order;
+  options.node_blocks = node_blocks;
+  options.tet_blocks = tet_blocks;
+  options.other_elements = true;
+  return tessaly::generate_tet_mesh(options);
+}
+
+// Node i of block b lies at (tag, b, i).
+GenMesh with_nodes(const std::vector<Tags>& blocks) {
+  GenMesh mesh;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    tessaly::GenNodeBlock& block = mesh.node_blocks.emplace_back();
+    block.tags = blocks[b];
+    for (std::size_t i = 0; i < blocks[b].size(); ++i) {
+      block.coordinates.insert(
+          block.coordinates.end(),
+          {static_cast<double>(blocks[b][i]), static_cast<double>(b), static_cast<double>(i)});
+    }
+  }
+  return mesh;
+}
+
+GenMesh& with_elements(GenMesh& mesh, std::int32_t type, std::uint32_t nodes, Tags node_tags) {
+  tessaly::GenElementBlock& block = mesh.element_blocks.emplace_back();
+  block.element_type = type;
+  block.nodes_per_element = nodes;
+  for (std::size_t i = 0; i < node_tags.size() / nodes; ++i) {
+    block.tags.push_back(i + 1);
+  }
+  block.node_tags = std::move(node_tags);
+  return mesh;
+}
+
+GenMesh& with_tets(GenMesh& mesh, Tags node_tags) {
+  return with_elements(mesh, 4, 4, std::move(node_tags));
+}
+
+GenMesh first_reference_order() {
+  GenMesh mesh = with_nodes({{3, 7, 9, 11}});
+  return with_tets(mesh, {7, 3, 9, 7, 9, 3, 7, 3});
+}
+
+GenMesh unused_nodes() {
+  GenMesh mesh = with_nodes({{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}});
+  with_elements(mesh, 2, 3, {1, 3, 5});
+  return with_tets(mesh, {2, 4, 6, 8});
+}
+
+GenMesh empty_tet_blocks() {
+  GenMesh mesh = with_nodes({{1, 2, 3, 4, 5}});
+  with_tets(mesh, {});
+  with_tets(mesh, {1, 2, 3, 4});
+  with_tets(mesh, {});
+  return with_tets(mesh, {5, 4, 3, 2});
+}
+
+GenMesh dense_tags_out_of_order() {
+  GenMesh mesh = with_nodes({{5, 6, 8, 7}, {2, 1, 4, 3}});
+  return with_tets(mesh, {1, 2, 3, 4, 8, 7, 6, 5, 1, 8, 2, 7});
+}
+
+GenMesh triangles_only() {
+  GenMesh mesh = with_nodes({{1, 2, 3, 4}});
+  return with_elements(mesh, 2, 3, {1, 2, 3, 2, 3, 4});
+}
+
+GenMesh no_element_blocks() {
+  return with_nodes({{1, 2, 3, 4}});
+}
+
+struct FileCase {
+  const char* name;
+  GenMesh (*make)();
+};
+
+const FileCase kFiles[] = {
+    {"Sequential", [] { return generated(GenTagOrder::Sequential, 1, 1); }},
+    {"SequentialOverBlocks", [] { return generated(GenTagOrder::Sequential, 3, 3); }},
+    {"Shuffled", [] { return generated(GenTagOrder::Shuffled, 2, 2); }},
+    {"BlocksReversed", [] { return generated(GenTagOrder::BlocksReversed, 3, 1); }},
+    {"Sparse", [] { return generated(GenTagOrder::Sparse, 2, 3); }},
+    {"DenseTagsOutOfOrder", dense_tags_out_of_order},
+    {"FirstReferenceOrder", first_reference_order},
+    {"UnusedNodes", unused_nodes},
+    {"EmptyTetBlocks", empty_tet_blocks},
+    {"TrianglesOnly", triangles_only},
+    {"NoElementBlocks", no_element_blocks},
+};
+
+struct Encoding {
+  const char* name;
+  MshFormat format;
+};
+
+const Encoding kEncodings[] = {
+    {"Text", {false, 8, false}},
+    {"Binary", {true, 8, false}},
+    {"BinarySwapped", {true, 8, true}},
+    {"Binary4Swapped", {true, 4, true}},
+};
+
+class Loads : public Plugin, public ::testing::WithParamInterface<std::tuple<FileCase, Encoding>> {
+ protected:
+  GenMesh file() const { return std::get<0>(GetParam()).make(); }
+  std::string bytes() const { return tessaly::write_msh(file(), std::get<1>(GetParam()).format); }
+};
+
+TEST_P(Loads, AppendTheTetrahedraAndThePointsTheyUse) {
+  GU_Detail detail;
+  ASSERT_TRUE(load(translator(), detail, bytes()).success());
+  expect_same(snapshot(detail), expected_snapshot(tessaly::testing::expected_tets(file()), 0));
+}
+
+TEST_P(Loads, ASecondLoadAppendsAgain) {
+  const tessaly::testing::ExpectedTets expected = tessaly::testing::expected_tets(file());
+  GU_Detail detail;
+  ASSERT_TRUE(load(translator(), detail, bytes()).success());
+  ASSERT_TRUE(load(translator(), detail, bytes()).success());
+  Snapshot twice = expected_snapshot(expected, 0);
+  const Snapshot second = expected_snapshot(expected, expected.positions.size());
+  twice.points.insert(twice.points.end(), second.points.begin(), second.points.end());
+  twice.primitives.insert(twice.primitives.end(), second.primitives.begin(),
+                          second.primitives.end());
+  expect_same(snapshot(detail), twice);
+}
+
+TEST_P(Loads, ADuplicateLoadsTheSame) {
+  const std::unique_ptr<GEO_IOTranslator> copy(translator().duplicate());
+  ASSERT_NE(copy, nullptr);
+  GU_Detail by_copy;
+  GU_Detail by_source;
+  ASSERT_TRUE(load(*copy, by_copy, bytes()).success());
+  ASSERT_TRUE(load(translator(), by_source, bytes()).success());
+  expect_same(snapshot(by_copy), snapshot(by_source));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Loads, ::testing::Combine(::testing::ValuesIn(kFiles), ::testing::ValuesIn(kEncodings)),
+    [](const ::testing::TestParamInfo<std::tuple<FileCase, Encoding>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+TEST_F(Plugin, NumbersPointsInOrderOfFirstReference) {
+  GU_Detail detail;
+  ASSERT_TRUE(load(translator(), detail, tessaly::write_msh(first_reference_order(), {})));
+  const Snapshot loaded = snapshot(detail);
+  EXPECT_EQ(loaded.points, (std::vector<std::string>{"7 0 1", "3 0 0", "9 0 2"}));
+  EXPECT_EQ(loaded.primitives, (std::vector<std::string>{"type 21: 0 1 2 0", "type 21: 2 1 0 1"}));
+}
+
+TEST_F(Plugin, ADuplicateAnswersAsItsSourceAndOutlivesNothing) {
+  GEO_IOTranslator* copy = translator().duplicate();
+  ASSERT_NE(copy, nullptr);
+  expect_translator_answers(*copy);
+  std::ostringstream out;
+  EXPECT_FALSE(copy->fileSave(nullptr, out).success());
+  EXPECT_TRUE(out.str().empty());
+  delete copy;
+  expect_translator_answers(translator());
+}
+
+// ---- refusals --------------------------------------------------------------------------------
+
+GenMesh small_mesh() {
+  GenMesh mesh = with_nodes({{1, 2, 3, 4, 5}});
+  return with_tets(mesh, {1, 2, 3, 4, 2, 3, 4, 5});
+}
+
+// The file without the named section (from its name line to its end line).
+std::string without_section(std::string bytes, const std::string& name) {
+  const std::size_t begin = bytes.find(name + "\n");
+  const std::string end_line = "$End" + name.substr(1) + "\n";
+  const std::size_t end = bytes.find(end_line, begin);
+  if (begin == std::string::npos || end == std::string::npos) {
+    ADD_FAILURE() << "no section " << name;
+    return bytes;
+  }
+  return bytes.erase(begin, end + end_line.size() - begin);
+}
+
+GenMesh unlisted_tag() {
+  GenMesh mesh = with_nodes({{1, 2, 3, 4}});
+  return with_tets(mesh, {1, 2, 3, 5});
+}
+
+GenMesh unlisted_tag_in_a_later_block() {
+  GenMesh mesh = with_nodes({{10, 20, 30, 40}});
+  with_tets(mesh, {10, 20, 30, 40});
+  with_elements(mesh, 2, 3, {10, 20, 30});
+  return with_tets(mesh, {40, 30, 20, 10, 10, 20, 30, 41});
+}
+
+GenMesh node_section_without_blocks() {
+  GenMesh mesh;
+  return with_tets(mesh, {1, 1, 1, 1});
+}
+
+struct RefusalCase {
+  const char* name;
+  std::string (*bytes)(MshFormat);
+};
+
+const RefusalCase kRefusals[] = {
+    {"Empty", [](MshFormat) { return std::string(); }},
+    {"NotMsh", [](MshFormat) { return std::string("solid cube\nendsolid cube\n"); }},
+    {"OnlyTheFormatSection", [](MshFormat f) { return tessaly::MshWriter(f).header().take(); }},
+    {"NoNodeSection",
+     [](MshFormat f) { return without_section(tessaly::write_msh(small_mesh(), f), "$Nodes"); }},
+    {"NoElementSection",
+     [](MshFormat f) { return without_section(tessaly::write_msh(small_mesh(), f), "$Elements"); }},
+    {"UnlistedTag", [](MshFormat f) { return tessaly::write_msh(unlisted_tag(), f); }},
+    {"UnlistedTagInALaterBlock",
+     [](MshFormat f) { return tessaly::write_msh(unlisted_tag_in_a_later_block(), f); }},
+    {"NodeSectionWithoutBlocks",
+     [](MshFormat f) { return tessaly::write_msh(node_section_without_blocks(), f); }},
+    {"Version40",
+     [](MshFormat f) {
+       std::string bytes = tessaly::write_msh(small_mesh(), f);
+       return bytes.replace(bytes.find("4.1"), 3, "4.0");
+     }},
+    {"Truncated",
+     [](MshFormat f) {
+       const std::string bytes = tessaly::write_msh(small_mesh(), f);
+       return bytes.substr(0, bytes.size() - 40);
+     }},
+};
+
+class Refusals : public Plugin,
+                 public ::testing::WithParamInterface<std::tuple<RefusalCase, Encoding>> {};
+
+TEST_P(Refusals, FailAndLeaveTheDetailAsItWas) {
+  GU_Detail detail;
+  ASSERT_TRUE(load(translator(), detail, tessaly::write_msh(small_mesh(), {})));
+  const Snapshot before = snapshot(detail);
+  const std::string bytes = std::get<0>(GetParam()).bytes(std::get<1>(GetParam()).format);
+  EXPECT_FALSE(load(translator(), detail, bytes).success());
+  expect_same(snapshot(detail), before);
+  EXPECT_EQ(detail.getNumVertices(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Refusals,
+    ::testing::Combine(::testing::ValuesIn(kRefusals), ::testing::ValuesIn(kEncodings)),
+    [](const ::testing::TestParamInfo<std::tuple<RefusalCase, Encoding>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// ---- streams ---------------------------------------------------------------------------------
+
+TEST_F(Plugin, AStreamThatCannotBeReadWholeFails) {
+  GU_Detail detail;
+  const std::string bytes = tessaly::write_msh(small_mesh(), {});
+  UT_IStream stream(bytes.data(), bytes.size(), UT_ISTREAM_BINARY);
+  stream.failAfter(static_cast<exint>(bytes.size() / 2));
+  EXPECT_FALSE(translator().fileLoad(&detail, stream, false).success());
+  EXPECT_EQ(detail.getNumPoints(), 0);
+  EXPECT_EQ(detail.getNumPrimitives(), 0);
+}
+
+TEST_F(Plugin, ANullDetailSucceedsWithoutReadingTheStream) {
+  const std::string bytes = tessaly::write_msh(small_mesh(), {});
+  UT_IStream stream(bytes.data(), bytes.size(), UT_ISTREAM_BINARY);
+  EXPECT_TRUE(translator().fileLoad(nullptr, stream, false).success());
+  std::string rest(bytes.size(), '\0');
+  EXPECT_EQ(stream.bread(rest.data(), static_cast<exint>(rest.size())),
+            static_cast<exint>(bytes.size()));
+  EXPECT_EQ(rest, bytes);
+}
+
+}  // namespace
