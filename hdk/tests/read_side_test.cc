@@ -14,6 +14,8 @@
 #include "GA/GA_ATIString.h"
 #include "GA/GA_Iterator.h"
 #include "GA/GA_PageHandle.h"
+#include "GEO/GEO_PolyCounts.h"
+#include "GEO/GEO_PrimPoly.h"
 #include "GEO/GEO_PrimTetrahedron.h"
 #include "GU/GU_Detail.h"
 
@@ -147,7 +149,13 @@ TEST(LoadedAttribute, AnyNameBytesAndNoComponents) {
   GA_Attribute* texts = gdp.addLoadedAttribute(GA_STORE_STRING, GA_ATTRIB_VERTEX, "", 0);
   ASSERT_NE(texts, nullptr);
   EXPECT_TRUE(GA_ATIString::isType(texts));
+  GEO_PolyCounts sizes;
+  sizes.append(3);
+  const int numbers[] = {0, 1, 2};
+  GEO_PrimPoly::buildBlock(&gdp, 0, 5, sizes, numbers);
   EXPECT_EQ(texts->getAIFSharedStringTuple()->getTableEntries(texts), 0);
+  EXPECT_EQ(texts->getAIFSharedStringTuple()->getHandle(texts, 2, 0), -1);
+  EXPECT_FALSE(texts->getAIFStringTuple()->setString(texts, 2, "x", 0));
 }
 
 TEST(LoadedAttribute, Refusals) {
