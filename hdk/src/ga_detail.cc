@@ -452,3 +452,12 @@ GA_Index GA_Primitive::getPointIndex(GA_Size i) const {
 bool GA_Primitive::isClosed() const noexcept {
   return myDetail->getPrimitiveClosedFlag(myOffset);
 }
+
+GA_Attribute* GA_Detail::addLoadedAttribute(GA_Storage storage, GA_AttributeOwner owner,
+                                            const UT_StringHolder& name, int tuple_size) {
+  if (GAgetStorageClass(storage) == GA_STORECLASS_INVALID || !is_owner(owner) || tuple_size < 0 ||
+      myDicts[owner].find(GA_SCOPE_PUBLIC, name)) {
+    return nullptr;
+  }
+  return createAttribute(storage, owner, GA_SCOPE_PUBLIC, name, tuple_size, GA_Defaults(0.0));
+}

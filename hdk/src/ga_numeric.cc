@@ -111,7 +111,7 @@ std::vector<typename Codec::Stored> encoded_defaults(const GA_Defaults& defaults
 // offsets * tuple_size, refusing a product that does not fit.
 size_t value_count(GA_Offset offsets, int tuple_size) {
   const size_t k = static_cast<size_t>(tuple_size);
-  if (offsets < 0 || static_cast<size_t>(offsets) > SIZE_MAX / 8 / k) {
+  if (offsets < 0 || (k != 0 && static_cast<size_t>(offsets) > SIZE_MAX / 8 / k)) {
     throw std::length_error("GA_ATINumeric: too many values");
   }
   return static_cast<size_t>(offsets) * k;
@@ -172,7 +172,9 @@ void GA_ATINumeric::changeTupleSize(int tuple_size) {
     auto& values = values_of<Codec>(myData);
     const size_t old_k = static_cast<size_t>(myTupleSize);
     const size_t new_k = static_cast<size_t>(tuple_size);
-    const size_t elements = values.size() / old_k;
+    // An attribute of no components (GA_Detail::addLoadedAttribute) has one element per offset.
+    const size_t elements =
+        old_k == 0 ? static_cast<size_t>(getIndexMap().offsetSize()) : values.size() / old_k;
     const auto defaults = encoded_defaults<Codec>(myDefaults, tuple_size);
     std::vector<typename Codec::Stored> resized(
         value_count(static_cast<GA_Offset>(elements), tuple_size));

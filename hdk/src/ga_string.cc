@@ -31,7 +31,7 @@ const GA_AIFSharedStringTuple* GA_ATIString::getAIFSharedStringTuple() const noe
 
 void GA_ATIString::growTo(GA_Offset offset_size) {
   const size_t k = static_cast<size_t>(myTupleSize);
-  if (offset_size < 0 || static_cast<size_t>(offset_size) > SIZE_MAX / 4 / k) {
+  if (offset_size < 0 || (k != 0 && static_cast<size_t>(offset_size) > SIZE_MAX / 4 / k)) {
     throw std::length_error("GA_ATIString: too many values");
   }
   const size_t wanted = static_cast<size_t>(offset_size) * k;
@@ -43,8 +43,10 @@ void GA_ATIString::growTo(GA_Offset offset_size) {
 void GA_ATIString::changeTupleSize(int tuple_size) {
   const size_t old_k = static_cast<size_t>(myTupleSize);
   const size_t new_k = static_cast<size_t>(tuple_size);
-  const size_t elements = myHandles.size() / old_k;
-  if (elements > SIZE_MAX / 4 / new_k) {
+  // An attribute of no components (GA_Detail::addLoadedAttribute) has one element per offset.
+  const size_t elements =
+      old_k == 0 ? static_cast<size_t>(getIndexMap().offsetSize()) : myHandles.size() / old_k;
+  if (new_k != 0 && elements > SIZE_MAX / 4 / new_k) {
     throw std::length_error("GA_ATIString: too many values");
   }
   std::vector<GA_StringIndexType> resized(elements * new_k, -1);

@@ -63,6 +63,19 @@ GA_Offset GEO_PrimTetrahedron::buildBlock(GA_Detail* detail, GA_Offset startpt, 
                                       tetpointnumbers);
 }
 
+GA_Offset GEO_PrimTetrahedron::buildShortForTest(GA_Detail* detail, GA_Offset startpt,
+                                                 GA_Size npoints, GA_Size nvertices,
+                                                 const int* pointnumbers) {
+  if (!detail || nvertices < 0 || nvertices > 3) {
+    throw std::invalid_argument("GEO_PrimTetrahedron::buildShortForTest: no detail, or " +
+                                std::to_string(nvertices) + " vertices");
+  }
+  GA_PolyCounts sizes;
+  sizes.append(nvertices);
+  return detail->appendPrimitiveBlock(GA_PRIMTETRAHEDRON, sizes, false, startpt, npoints,
+                                      pointnumbers);
+}
+
 GEO_IOTranslator::~GEO_IOTranslator() = default;
 
 void GEO_IOTranslator::getFileExtensions(UT_StringArray&) const {}

@@ -149,6 +149,14 @@ class GA_Detail {
     return destroyAttribute(owner, GA_SCOPE_PUBLIC, name);
   }
 
+  // Stand-in only, for tests: adds a public attribute such as a file written elsewhere can bring
+  // in, which addTuple refuses to make: `name` may hold any bytes (no variable name, not UTF-8)
+  // and `tuple_size` may be 0. GA_STORE_STRING makes a string attribute, the other storages a
+  // numeric one with defaults 0. Returns null, and changes nothing, for a storage or owner that
+  // names none, a negative tuple size, or a name the owner's public scope already holds.
+  GA_Attribute* addLoadedAttribute(GA_Storage storage, GA_AttributeOwner owner,
+                                   const UT_StringHolder& name, int tuple_size);
+
  protected:
   // Creates an attribute, or applies the reuse rule to an existing one (GEO_Detail::addTuple
   // documents the rule and the refusals).

@@ -67,3 +67,20 @@ enum GA_AttributeScope {
   GA_SCOPE_GROUP = 2,
   GA_SCOPE_INVALID = -1,
 };
+
+// Pages: attribute values are kept in pages of GA_PAGE_SIZE consecutive offsets; the page of an
+// offset is offset >> GA_PAGE_BITS, and its first offset that of its page base.
+constexpr int GA_PAGE_BITS = 10;
+constexpr GA_Size GA_PAGE_SIZE = GA_Size(1) << GA_PAGE_BITS;
+constexpr GA_Size GA_PAGE_MASK = GA_PAGE_SIZE - 1;
+typedef int64 GA_PageNum;
+
+constexpr GA_PageNum GAgetPageNum(GA_Offset offset) noexcept {
+  return offset >> GA_PAGE_BITS;
+}
+constexpr GA_Offset GAgetPageOff(GA_Offset offset) noexcept {
+  return offset & GA_PAGE_MASK;
+}
+constexpr GA_Offset GAgetPageBase(GA_Offset offset) noexcept {
+  return offset & ~GA_PAGE_MASK;
+}

@@ -15,4 +15,11 @@ class GEO_PrimTetrahedron {
   // detail, a negative count or a point number that names no live point.
   static GA_Offset buildBlock(GA_Detail* detail, GA_Offset startpt, GA_Size npoints, GA_Size ntets,
                               const int* tetpointnumbers);
+
+  // Stand-in only, for tests: appends one primitive of the tetrahedron type with `nvertices`
+  // vertices (0 to 3) on the points startpt + pointnumbers[k], such as a damaged detail could
+  // hold; buildBlock never makes one. Returns its offset; throws std::invalid_argument, having
+  // built nothing, for a null detail, a count outside 0 to 3, or as buildBlock does.
+  static GA_Offset buildShortForTest(GA_Detail* detail, GA_Offset startpt, GA_Size npoints,
+                                     GA_Size nvertices, const int* pointnumbers);
 };
