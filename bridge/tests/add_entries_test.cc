@@ -347,9 +347,9 @@ TYPED_TEST(StoringStringAttribTest, TooFewIndicesAreRefusedWithoutAChange) {
                                 ", given_size: " + std::to_string(given) + " })";
       EXPECT_EQ(TestFixture::add(mesh, location, "fresh", 1, lists),
                 string_line("fresh", location, error));
-      // A short list wins over a taken name, as a wrong count does for numeric attributes.
+      // A taken name is refused before the list is looked at.
       EXPECT_EQ(TestFixture::add(mesh, location, "taken", 1, lists),
-                string_line("taken", location, error));
+                string_line("taken", location, "Attrib(AlreadyExists(\"taken\"))"));
     }
   }
   EXPECT_EQ(snapshot(mesh), before);

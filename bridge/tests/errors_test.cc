@@ -210,22 +210,5 @@ TEST(BridgeErrorDeathTest, WrappedErrorOfAnotherKindIsFatal) {
   EXPECT_DEATH(error.attrib(), "BridgeError::attrib\\(\\) on an error that wraps none");
 }
 
-// ---------------------------------------------------------------------------------------------
-// The warning line of a refused numeric attribute, assembled as the add operations do: the name
-// stands unchanged in the frame and in its quoted form inside the error.
-
-TEST(WarningLine, AlreadyExistsAtVertex) {
-  const std::string_view name = "a\\b";
-  const AttribError error = AttribError::already_exists(name);
-  StringSink line;
-  ASSERT_TRUE(line.write("Warning: failed to add attribute ") && line.write("\"") &&
-              line.write(name) && line.write("\"") && line.write(" at ") &&
-              format_attrib_location(VERTEX, line) && line.write(", with error: ") &&
-              format_attrib_error(error, line) && line.write("\n"));
-  EXPECT_EQ(line.view(),
-            "Warning: failed to add attribute \"a\\b\" at VERTEX, with error: "
-            "AlreadyExists(\"a\\\\b\")\n");
-}
-
 }  // namespace
 }  // namespace tessaly

@@ -23,6 +23,14 @@ TEST(AttribWarning, NumericFrame) {
             "Warning: failed to add attribute \"\" at FACE, with error: AlreadyExists(\"\")\n");
 }
 
+// The name stands unchanged in the frame and in its quoted form inside the error.
+TEST(AttribWarning, NameTwiceWhenItIsTaken) {
+  EXPECT_EQ(capture_stdout(
+                [] { print_attrib_warning("a\\b", VERTEX, AttribError::already_exists("a\\b")); }),
+            "Warning: failed to add attribute \"a\\b\" at VERTEX, with error: "
+            "AlreadyExists(\"a\\\\b\")\n");
+}
+
 TEST(AttribWarning, StringFrame) {
   EXPECT_EQ(capture_stdout([] {
               print_string_attrib_warning("name", static_cast<AttribLocation>(5),

@@ -1,6 +1,5 @@
 #include "tessaly/bridge/add_entries.h"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -28,15 +27,19 @@ std::optional<BridgeError> add_string_attrib_at(AttribDict* dict,
   if (cache == nullptr) {
     return BridgeError::attrib(AttribError::missing_attribute_value_cache());
   }
-  // More indices than elements are fine (the surplus is never read); fewer are a WrongSize.
+  // The name is tested first, as for every string attribute; then the index list, which must
+  // cover every element (a surplus is never read). Room is made only once both have passed.
   const std::uint64_t elements = *element_count;
-  const std::uint64_t given = std::min<std::uint64_t>(indices.size(), elements);
-  Result<AttribNameHash, AttribError> checked = check_attrib_insert(*dict, elements, given, name);
-  if (checked.is_err()) {
-    return BridgeError::attrib(std::move(checked).take_error());
+  const AttribNameHash hash = attrib_dict_hash_name(*dict, name);
+  if (attrib_dict_find_hashed(*dict, name, hash) != nullptr) {
+    return BridgeError::attrib(AttribError::already_exists(name));
   }
-  Attribute& stored = store_checked_attrib(*dict, checked.value(), name,
-                                           new_shared_string_attribute(elements, ByteString()));
+  if (indices.size() < elements) {
+    return BridgeError::attrib(AttribError::wrong_size(elements, indices.size()));
+  }
+  attrib_dict_make_room(*dict);
+  Attribute& stored =
+      store_checked_attrib(*dict, hash, name, new_shared_string_attribute(elements, ByteString()));
   Result<Attribute*, AttribError> assigned =
       assign_shared_strings(stored, indices, strings, *cache);
   if (assigned.is_err()) {

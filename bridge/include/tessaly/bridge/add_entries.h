@@ -37,12 +37,11 @@ void add_numeric_attrib_entry(M& mesh, AttribLocation location, const std::strin
 //   2. a location the kind lacks (any byte above 4 included) gives the line with "Internal";
 //   3. a kind without a cache of texts (the point cloud, at its one location VERTEX) gives the
 //      line with Attrib(MissingAttributeValueCache);
-//   4. fewer indices than the location has elements gives the line with
-//      Attrib(WrongSize { expected_size: the element count, given_size: the number of indices })
-//      and adds nothing, as a wrong count does for the numeric adds (and, as there, it wins over
-//      a taken name); more indices than elements are fine, the surplus is never read;
-//   5. a name the location's dictionary holds gives the line with Attrib(AlreadyExists(name));
+//   4. a name the location's dictionary holds gives the line with Attrib(AlreadyExists(name));
 //      the present attribute is not touched;
+//   5. fewer indices than the location has elements gives the line with
+//      Attrib(WrongSize { expected_size: the element count, given_size: the number of indices })
+//      and adds nothing; more indices than elements are fine, the surplus is never read;
 //   6. otherwise the attribute is stored with every element empty and then filled from the
 //      lists (assign_shared_strings); an index at or past the number of strings leaves its
 //      element empty, so neither list is read past its end.
