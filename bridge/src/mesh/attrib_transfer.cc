@@ -66,11 +66,14 @@ void write_attrib_values(GA_RWHandleT<T>& handle, TypedAttribData<T> data, GA_Of
   const GA_Size elements =
       writable_by_offset(handle.getAttribute()->getIndexMap(), start, data.values.size() / k);
   const int components = writable_components(k, handle.getTupleSize());
-  if (elements == 0) {
-    return;
-  }
-  for (int j = 0; j < components; ++j) {
-    handle.setBlock(start, elements, data.values.data() + j, static_cast<int>(k), j);
+  // Element by element, each component with its own write: value e * K + j goes to component j
+  // of element start + e whatever the host's block writes make of a data pointer.
+  const T* values = data.values.data();
+  for (GA_Size e = 0; e < elements; ++e) {
+    const T* element = values + static_cast<std::uint64_t>(e) * k;
+    for (int j = 0; j < components; ++j) {
+      handle.set(start + e, j, element[j]);
+    }
   }
 }
 
