@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -220,10 +221,12 @@ TEST(UTIFStream, ReadsAFileWhole) {
   std::remove(path.c_str());
 }
 
-// A file of `bytes` bytes (a pattern without NULs) in the test's temporary directory.
+// A file of `bytes` bytes (a pattern without NULs) in the test's temporary directory, named
+// for this process so that tests running side by side keep apart.
 class FileBytes {
  public:
-  FileBytes(const char* name, size_t bytes) : myPath(::testing::TempDir() + name) {
+  FileBytes(const char* name, size_t bytes)
+      : myPath(::testing::TempDir() + std::to_string(::getpid()) + "_" + name) {
     for (size_t i = 0; i < bytes; ++i) {
       myText.push_back(static_cast<char>('a' + (i * 7 + i / 4093) % 26));
     }

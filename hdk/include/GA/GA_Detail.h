@@ -177,12 +177,45 @@ class GA_Detail {
                                 int tuple_size, const GA_Defaults& defaults);
   void destroyAttributeAt(GA_AttributeOwner owner, GA_Attribute* attrib);
 
+  // The point of every vertex offset (GA_INVALID_OFFSET for none), 32 bits per vertex while
+  // every point offset stored fits in them (all but details of more than 2^31 points), else 64.
+  class VertexPoints {
+   public:
+    size_t size() const noexcept { return myWide ? myWideValues.size() : myValues.size(); }
+    GA_Offset get(size_t vertex) const noexcept {
+      return myWide ? myWideValues[vertex] : static_cast<GA_Offset>(myValues[vertex]);
+    }
+    void set(size_t vertex, GA_Offset point);
+    // Grows to `size` entries; new ones hold GA_INVALID_OFFSET.
+    void growTo(size_t size);
+    // Makes the entries from `at` on startpt + numbers[k] for k in [0, n), dropping any beyond;
+    // returns the smallest and the largest number. The entries are written before the caller
+    // checks the numbers (each must name a point below `point_limit`): the caller cuts them off
+    // again (resize) when it refuses them.
+    void assignNumbers(size_t at, GA_Offset startpt, const int* numbers, size_t n,
+                       GA_Offset point_limit, int& lowest, int& highest);
+    void resize(size_t size);
+    // Every entry equal to `point` becomes GA_INVALID_OFFSET.
+    void clearPoint(GA_Offset point) noexcept;
+    bool holds(GA_Offset point) const noexcept;
+
+   private:
+    static bool fitsNarrow(GA_Offset point) noexcept {
+      return point >= GA_INVALID_OFFSET && point <= INT32_MAX;
+    }
+    void widen();
+
+    std::vector<int32> myValues;
+    std::vector<GA_Offset> myWideValues;
+    bool myWide = false;
+  };
+
   GA_IndexMap myPointMap;
   GA_IndexMap myVertexMap;
   GA_IndexMap myPrimitiveMap;
   GA_IndexMap myGlobalMap;
   GA_AttributeDict myDicts[GA_ATTRIB_OWNER_N];
-  std::vector<GA_Offset> myVertexPoints;
+  VertexPoints myVertexPoints;
   GA_PrimitiveList myPrimitives;
   GA_ATINumeric* myP = nullptr;
 };
