@@ -158,16 +158,12 @@ UT_Vector3D GA_Detail::getPos3D(GA_Offset point) const {
 
 void GA_Detail::setPos3(GA_Offset point, const UT_Vector3F& position) {
   myP->checkElement(point, 2, "GA_Detail::setPos3");
-  for (int c = 0; c < 3; ++c) {
-    myP->setValue<fpreal32>(point, c, position(c));
-  }
+  myP->setValue3<fpreal32>(point, position(0), position(1), position(2));
 }
 
 void GA_Detail::setPos3(GA_Offset point, const UT_Vector3D& position) {
   myP->checkElement(point, 2, "GA_Detail::setPos3");
-  for (int c = 0; c < 3; ++c) {
-    myP->setValue<fpreal64>(point, c, position(c));
-  }
+  myP->setValue3<fpreal64>(point, position(0), position(1), position(2));
 }
 
 GA_Offset GA_Detail::vertexPoint(GA_Offset vertex) const noexcept {
