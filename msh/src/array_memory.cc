@@ -27,10 +27,9 @@ namespace tessaly {
 namespace {
 
 #if TESSALY_MSH_OWN_MAPPINGS
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kPage = 4096;
-// Arrays of at least one huge page get a mapping of their own, aligned to huge pages.
-constexpr std::size_t kLargeArray = kHugePage;
+// Arrays of at least this size get a mapping of their own.
+constexpr std::size_t kLargeArray = std::size_t{1} << 20;
 
 std::size_t mapped_size(std::size_t bytes) {
   return (bytes + kPage - 1) / kPage * kPage;
@@ -43,29 +42,19 @@ void* msh_allocate_array(std::size_t bytes) {
 #if TESSALY_MSH_OWN_MAPPINGS
   if (bytes >= kLargeArray) {
     const std::size_t size = mapped_size(bytes);
-    if (size < bytes || size > static_cast<std::size_t>(-1) - kHugePage) {
+    if (size < bytes) {
       throw std::bad_alloc();
     }
-    void* mapping =
-        mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Populated at once: the system then provides all the pages in one go, which costs about
+    // two thirds of taking each page's first touch as a fault of its own. (Huge pages would cost
+    // less when the system has them ready, but where it must first compact memory to make them
+    // a parse stalls for several times longer.) A parse writes every byte of the array anyway.
+    void* mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (mapping == MAP_FAILED) {
       throw std::bad_alloc();
     }
-    // Keep the huge-page-aligned part and give back the rest of the address space.
-    const auto start = reinterpret_cast<std::uintptr_t>(mapping);
-    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-    if (aligned != start) {
-      munmap(mapping, aligned - start);
-    }
-    const std::size_t tail = (start + size + kHugePage) - (aligned + size);
-    if (tail != 0) {
-      munmap(reinterpret_cast<void*>(aligned + size), tail);
-    }
-    // Only whole huge pages, so that the array's last partial page does not make it larger; a
-    // refusal only costs speed.
-    auto* block = reinterpret_cast<void*>(aligned);
-    madvise(block, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
-    return block;
+    return mapping;
   }
 #endif
   return ::operator new(bytes);
