@@ -79,7 +79,8 @@ std::uint64_t vertex_count(const Vec<double>& positions) {
 void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh& mesh) noexcept {
   const GA_Offset vertex_start = detail.getNumVertexOffsets();
   const Vec<double> positions = unstructured_mesh_positions(mesh);
-  const Vec<std::uint64_t> indices = unstructured_mesh_indices(mesh);
+  // Borrowed, not copied: the mesh stays unchanged for the whole call.
+  const Span<std::uint64_t> indices = unstructured_mesh_indices_view(mesh);
   const Vec<std::uint64_t> counts = unstructured_mesh_block_counts(mesh);
   const Vec<std::uint64_t> sizes = unstructured_mesh_block_sizes(mesh);
   const Vec<std::uint8_t> codes = unstructured_mesh_block_codes(mesh);
