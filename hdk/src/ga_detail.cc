@@ -1,3 +1,5 @@
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -578,9 +580,64 @@ bool GA_Detail::VertexPoints::holds(GA_Offset point) const noexcept {
          std::find(myValues.begin(), myValues.end(), static_cast<int32>(point)) != myValues.end();
 }
 
+namespace {
+
+// Blocks of vertex points of at least this size get a mapping of their own whose pages the
+// system provides at once: a block call writes all of them right after growing the storage,
+// and taking each page's first touch as a fault of its own costs about half as much again.
+// Under the address sanitizer every block comes from the ordinary heap, where it is watched.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kMappedBytes = SIZE_MAX;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kMappedBytes = SIZE_MAX;
+#else
+constexpr size_t kMappedBytes = size_t{1} << 20;
+#endif
+#else
+constexpr size_t kMappedBytes = size_t{1} << 20;
+#endif
+constexpr size_t kPage = 4096;
+
+size_t mapped_size(size_t bytes) {
+  return (bytes + kPage - 1) / kPage * kPage;
+}
+
+}  // namespace
+
+template <typename T>
+T* GA_Detail::VertexPoints::Storage<T>::allocate(size_t n) {
+  if (n > SIZE_MAX / sizeof(T)) {
+    throw std::bad_alloc();
+  }
+  const size_t bytes = n * sizeof(T);
+  if (bytes < kMappedBytes) {
+    return static_cast<T*>(::operator new(bytes));
+  }
+  void* block = ::mmap(nullptr, mapped_size(bytes), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (block == MAP_FAILED) {
+    throw std::bad_alloc();
+  }
+  return static_cast<T*>(block);
+}
+
+template <typename T>
+void GA_Detail::VertexPoints::Storage<T>::deallocate(T* block, size_t n) noexcept {
+  const size_t bytes = n * sizeof(T);
+  if (bytes < kMappedBytes) {
+    ::operator delete(block);
+  } else {
+    ::munmap(block, mapped_size(bytes));
+  }
+}
+
+template struct GA_Detail::VertexPoints::Storage<int32>;
+template struct GA_Detail::VertexPoints::Storage<GA_Offset>;
+
 void GA_Detail::VertexPoints::widen() {
-  std::vector<GA_Offset> wide(myValues.begin(), myValues.end());
+  std::vector<GA_Offset, Storage<GA_Offset>> wide(myValues.begin(), myValues.end());
   myWideValues.swap(wide);
-  std::vector<int32>().swap(myValues);
+  std::vector<int32, Storage<int32>>().swap(myValues);
   myWide = true;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -313,6 +314,18 @@ TEST(BuildBlockLarge, ManyTetrahedraInOneBlock) {
   EXPECT_EQ(points_of(gdp, prim + kTets - 1, pt),
             (std::vector<GA_Offset>{kTets - 1, kTets, kTets + 1, kTets + 2}));
   EXPECT_TRUE(gdp.getVertexMap().isTrivialMap());
+
+  // A second large block: the vertices' storage grows, and what the first block wrote stays.
+  std::reverse(numbers.begin(), numbers.end());
+  const GA_Offset second =
+      GEO_PrimTetrahedron::buildBlock(&gdp, pt, gdp.getNumPointOffsets(), kTets, numbers.data());
+  EXPECT_EQ(second, prim + kTets);
+  EXPECT_EQ(gdp.getNumVertices(), 8 * kTets);
+  EXPECT_EQ(points_of(gdp, prim + kTets - 1, pt),
+            (std::vector<GA_Offset>{kTets - 1, kTets, kTets + 1, kTets + 2}));
+  EXPECT_EQ(points_of(gdp, second, pt),
+            (std::vector<GA_Offset>{kTets + 2, kTets + 1, kTets, kTets - 1}));
+  EXPECT_EQ(points_of(gdp, second + kTets - 1, pt), (std::vector<GA_Offset>{3, 2, 1, 0}));
 }
 
 }  // namespace

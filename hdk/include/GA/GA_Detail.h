@@ -17,6 +17,7 @@
 // elements.
 #pragma once
 
+#include <new>
 #include <vector>
 
 #include "GA/GA_AttributeDict.h"
@@ -200,13 +201,41 @@ class GA_Detail {
     bool holds(GA_Offset point) const noexcept;
 
    private:
+    // The entries' storage: resize() without a value leaves new entries unset (the caller
+    // writes them at once), and large blocks come with their pages already provided.
+    template <typename T>
+    struct Storage {
+      typedef T value_type;
+      Storage() noexcept = default;
+      template <typename U>
+      Storage(const Storage<U>&) noexcept {}  // NOLINT: allocator rebinding
+      T* allocate(size_t n);
+      void deallocate(T* block, size_t n) noexcept;
+      template <typename U, typename... Args>
+      void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(static_cast<Args&&>(args)...);
+      }
+      template <typename U>
+      void construct(U* place) noexcept {
+        ::new (static_cast<void*>(place)) U;
+      }
+      template <typename U>
+      bool operator==(const Storage<U>&) const noexcept {
+        return true;
+      }
+      template <typename U>
+      bool operator!=(const Storage<U>&) const noexcept {
+        return false;
+      }
+    };
+
     static bool fitsNarrow(GA_Offset point) noexcept {
       return point >= GA_INVALID_OFFSET && point <= INT32_MAX;
     }
     void widen();
 
-    std::vector<int32> myValues;
-    std::vector<GA_Offset> myWideValues;
+    std::vector<int32, Storage<int32>> myValues;
+    std::vector<GA_Offset, Storage<GA_Offset>> myWideValues;
     bool myWide = false;
   };
 
