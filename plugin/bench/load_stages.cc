@@ -1,8 +1,9 @@
 // The load of one file in a fresh process, cut into its stages: the stream's getAll, the reader,
 // the conversion into a mesh, the release of the parsed file, the host-side build, and the
-// release of the mesh and of the detail. A load in a new process pays for every page of memory it
-// touches for the first time, which a benchmark that repeats the load in one process hides; run
-// this program several times (tools/time_load.sh does) to see that cost.
+// release of the mesh, of the detail and of the large blocks kept for reuse during the load. A load
+// in a new process pays for every page of memory it touches for the first time, which a benchmark
+// that repeats the load in one process hides; run this program several times (tools/time_load.sh
+// does) to see that cost.
 //
 // Usage: load_stages FILE
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "tessaly/bridge/mesh/detail_entries.h"
 #include "tessaly/meshlib/msh_import.h"
 #include "tessaly/msh/msh_reader.h"
+#include "tessaly/pages/page_blocks.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
   }
   Clock::time_point start = Clock::now();
   Clock::time_point first = start;
+  // As the plug-in's load routine: freed large blocks serve later stages until the load ends.
+  auto reuse = std::make_unique<tessaly::PageBlockReuse>();
   UT_IFStream stream;
   if (!stream.open(argv[1], UT_ISTREAM_BINARY)) {
     std::fprintf(stderr, "load_stages: cannot open %s\n", argv[1]);
@@ -77,12 +81,14 @@ int main(int argc, char** argv) {
   const double release_mesh = ms_since(start);
   detail.reset();
   const double release_detail = ms_since(start);
+  reuse.reset();
+  const double release_kept = ms_since(start);
   const double total = ms_since(first);
 
   std::printf(
       "%lld points, %lld prims | getAll %6.1f  read %6.1f  convert %6.1f  free parsed %5.1f  "
-      "build %6.1f  free mesh %5.1f  free detail %5.1f | total %6.1f ms\n",
+      "build %6.1f  free mesh %5.1f  free detail %5.1f  free kept %5.1f | total %6.1f ms\n",
       points, prims, get_all, read, convert, release_parsed, build, release_mesh, release_detail,
-      total);
+      release_kept, total);
   return 0;
 }
