@@ -2,7 +2,8 @@
 # Times whole runs of tessaly-load (release build) on a generated file of 1.5 million
 # tetrahedra (63^3 cubes of 6, about 67 MB as text) and on its binary twin: each run is a new
 # process that loads the plug-in, reads the file and builds the detail. Prints every run's wall
-# time and the best one, and the peak resident size of the last run.
+# time and the best one, the peak resident size of the last run, and then the same load cut into
+# its stages (load_stages, also a new process each run).
 #
 # Usage: tools/time_load.sh [RUNS]   (default 5; files are written to build/release/timing/)
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-5}
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target tessaly-load GEO_Tessaly msh-gen >/dev/null
+cmake --build --preset release --target tessaly-load GEO_Tessaly msh-gen load_stages >/dev/null
 bin=build/release/bin
 dir=build/release/timing
 mkdir -p "$dir"
@@ -32,4 +33,8 @@ for file in "$dir/tets-1.5M.msh" "$dir/tets-1.5M-binary.msh"; do
   if [ -x /usr/bin/time ]; then
     /usr/bin/time -f '  peak resident size: %M KB' "$bin/tessaly-load" "$file" >/dev/null
   fi
+  echo '  stages (ms):'
+  for ((i = 0; i < runs; ++i)); do
+    printf '    %s\n' "$("$bin/load_stages" "$file" | sed 's/^[^|]*| //')"
+  done
 done

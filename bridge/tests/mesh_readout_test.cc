@@ -82,11 +82,20 @@ TEST(UnstructuredReadout, BlocksOfTetrahedraAndTriangles) {
   EXPECT_EQ(items(mesh.cells.indices), iota(26));
 }
 
+TEST(UnstructuredReadout, TheIndexViewIsTheMeshsOwnList) {
+  const UnstructuredMesh mesh =
+      unstructured({0, 5, 7}, {0, 20, 26}, iota(26), {CellType::Tetrahedron, CellType::Triangle});
+  const Span<std::uint64_t> view = unstructured_mesh_indices_view(mesh);
+  EXPECT_EQ(view.data(), mesh.cells.indices.data());
+  EXPECT_EQ(U64s(view.begin(), view.end()), iota(26));
+}
+
 TEST(UnstructuredReadout, AMeshWithoutCellsGivesEmptyLists) {
   const UnstructuredMesh no_blocks = unstructured({0}, {0}, {}, {});
   const UnstructuredMesh never_filled;
   for (const UnstructuredMesh* mesh : {&no_blocks, &never_filled}) {
     EXPECT_TRUE(unstructured_mesh_indices(*mesh).empty());
+    EXPECT_TRUE(unstructured_mesh_indices_view(*mesh).empty());
     EXPECT_TRUE(unstructured_mesh_block_counts(*mesh).empty());
     EXPECT_TRUE(unstructured_mesh_block_sizes(*mesh).empty());
     EXPECT_TRUE(unstructured_mesh_block_codes(*mesh).empty());

@@ -1,3 +1,5 @@
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -84,10 +86,8 @@ GA_IndexMap& GA_Detail::getIndexMap(GA_AttributeOwner owner) {
 
 void GA_Detail::growElements(GA_AttributeOwner owner, GA_Offset offset_size) {
   const size_t size = static_cast<size_t>(offset_size);
-  if (owner == GA_ATTRIB_VERTEX && myVertexPoints.size() < size) {
-    myVertexPoints.resize(size, GA_INVALID_OFFSET);
-  } else if (owner == GA_ATTRIB_PRIMITIVE) {
-    myPrimitives.growTo(offset_size);
+  if (owner == GA_ATTRIB_VERTEX) {
+    myVertexPoints.growTo(size);
   }
   for (const auto& attrib : myDicts[owner].myAttribs) {
     attrib->growTo(offset_size);
@@ -98,7 +98,7 @@ bool GA_Detail::destroyPointOffset(GA_Offset offset) {
   if (!myPointMap.destroyOffset(offset)) {
     return false;
   }
-  std::replace(myVertexPoints.begin(), myVertexPoints.end(), offset, GA_INVALID_OFFSET);
+  myVertexPoints.clearPoint(offset);
   return true;
 }
 
@@ -113,26 +113,25 @@ bool GA_Detail::destroyPrimitiveOffset(GA_Offset offset, bool and_points) {
   if (myVertexMap.isTrivialMap()) {
     myVertexMap.makeTables();
   }
-  const size_t prim = static_cast<size_t>(offset);
-  const GA_Offset first = myPrimitives.myFirstVertex[prim];
-  const GA_Size count = myPrimitives.myVertexCount[prim];
+  const GA_PrimitiveList::Run* run = myPrimitives.find(offset);
+  const GA_Offset first = run ? run->first_vertex + (offset - run->first) * run->size : 0;
+  const GA_Size count = run ? run->size : 0;
   std::vector<GA_Offset> points;
   if (and_points) {
     points.reserve(static_cast<size_t>(count));
   }
   for (GA_Size i = 0; i < count; ++i) {
-    GA_Offset& point = myVertexPoints[static_cast<size_t>(first + i)];
+    const size_t vertex = static_cast<size_t>(first + i);
+    const GA_Offset point = myVertexPoints.get(vertex);
     if (and_points && point != GA_INVALID_OFFSET) {
       points.push_back(point);
     }
-    point = GA_INVALID_OFFSET;
+    myVertexPoints.set(vertex, GA_INVALID_OFFSET);
     myVertexMap.destroyOffset(first + i);
   }
   myPrimitiveMap.destroyOffset(offset);
-  myPrimitives.myTypes[prim] = GA_PRIMNONE;
-  myPrimitives.myVertexCount[prim] = 0;
   for (const GA_Offset point : points) {
-    if (std::find(myVertexPoints.begin(), myVertexPoints.end(), point) == myVertexPoints.end()) {
+    if (!myVertexPoints.holds(point)) {
       myPointMap.destroyOffset(point);
     }
   }
@@ -161,20 +160,16 @@ UT_Vector3D GA_Detail::getPos3D(GA_Offset point) const {
 
 void GA_Detail::setPos3(GA_Offset point, const UT_Vector3F& position) {
   myP->checkElement(point, 2, "GA_Detail::setPos3");
-  for (int c = 0; c < 3; ++c) {
-    myP->setValue<fpreal32>(point, c, position(c));
-  }
+  myP->setValue3<fpreal32>(point, position(0), position(1), position(2));
 }
 
 void GA_Detail::setPos3(GA_Offset point, const UT_Vector3D& position) {
   myP->checkElement(point, 2, "GA_Detail::setPos3");
-  for (int c = 0; c < 3; ++c) {
-    myP->setValue<fpreal64>(point, c, position(c));
-  }
+  myP->setValue3<fpreal64>(point, position(0), position(1), position(2));
 }
 
 GA_Offset GA_Detail::vertexPoint(GA_Offset vertex) const noexcept {
-  return myVertexMap.isOffsetActive(vertex) ? myVertexPoints[static_cast<size_t>(vertex)]
+  return myVertexMap.isOffsetActive(vertex) ? myVertexPoints.get(static_cast<size_t>(vertex))
                                             : GA_INVALID_OFFSET;
 }
 
@@ -187,29 +182,34 @@ void GA_Detail::setVertexPoint(GA_Offset vertex, GA_Offset point) {
     throw std::out_of_range("GA_Detail::setVertexPoint: no point at offset " +
                             std::to_string(point));
   }
-  myVertexPoints[static_cast<size_t>(vertex)] = point;
+  myVertexPoints.set(static_cast<size_t>(vertex), point);
 }
 
 GA_PrimitiveTypeId GA_Detail::getPrimitiveTypeId(GA_Offset prim) const noexcept {
-  return myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.myTypes[static_cast<size_t>(prim)]
-                                             : GA_PRIMNONE;
+  const GA_PrimitiveList::Run* run =
+      myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
+  return run ? GA_PrimitiveTypeId(run->type) : GA_PRIMNONE;
 }
 
 GA_Size GA_Detail::getPrimitiveVertexCount(GA_Offset prim) const noexcept {
-  return myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.myVertexCount[static_cast<size_t>(prim)]
-                                             : 0;
+  const GA_PrimitiveList::Run* run =
+      myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
+  return run ? run->size : 0;
 }
 
 GA_Offset GA_Detail::getPrimitiveVertexOffset(GA_Offset prim, GA_Size i) const noexcept {
-  if (i < 0 || i >= getPrimitiveVertexCount(prim)) {
+  const GA_PrimitiveList::Run* run =
+      myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
+  if (!run || i < 0 || i >= run->size) {
     return GA_INVALID_OFFSET;
   }
-  return myPrimitives.myFirstVertex[static_cast<size_t>(prim)] + i;
+  return run->first_vertex + (prim - run->first) * run->size + i;
 }
 
 bool GA_Detail::getPrimitiveClosedFlag(GA_Offset prim) const noexcept {
-  return myPrimitiveMap.isOffsetActive(prim) &&
-         myPrimitives.myClosed[static_cast<size_t>(prim)] != 0;
+  const GA_PrimitiveList::Run* run =
+      myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
+  return run && run->closed;
 }
 
 GA_Offset GA_Detail::appendPrimitiveBlock(GA_PrimitiveTypeId type, const GA_PolyCounts& sizes,
@@ -220,6 +220,7 @@ GA_Offset GA_Detail::appendPrimitiveBlock(GA_PrimitiveTypeId type, const GA_Poly
   if (nprims == 0) {
     return myPrimitiveMap.offsetSize();
   }
+  const GA_Offset first_vertex = myVertexMap.offsetSize();
   if (nvertices > 0) {
     if (!pointnumbers) {
       throw std::invalid_argument("buildBlock: no point numbers");
@@ -228,32 +229,45 @@ GA_Offset GA_Detail::appendPrimitiveBlock(GA_PrimitiveTypeId type, const GA_Poly
       throw std::invalid_argument("buildBlock: start point " + std::to_string(startpt) +
                                   " is not a point offset");
     }
-    for (GA_Size k = 0; k < nvertices; ++k) {
-      const int number = pointnumbers[k];
-      if (number < 0 || number >= npoints || !myPointMap.isOffsetActive(startpt + number)) {
-        throw std::invalid_argument("buildBlock: point number " + std::to_string(number) +
-                                    " (entry " + std::to_string(k) + ") names no point");
+    // The vertices' points are written while the numbers are checked, in one pass over them;
+    // they stay invisible until the vertex map grows, and are cut off again when refused.
+    int lowest = 0;
+    int highest = 0;
+    myVertexPoints.assignNumbers(static_cast<size_t>(first_vertex), startpt, pointnumbers,
+                                 static_cast<size_t>(nvertices), myPointMap.offsetSize(), lowest,
+                                 highest);
+    // The live points of a trivial map form one run: both ends live means all are.
+    const bool all_live =
+        lowest >= 0 && highest < npoints &&
+        (myPointMap.isTrivialMap()
+             ? myPointMap.isOffsetActive(startpt + lowest) &&
+                   myPointMap.isOffsetActive(startpt + highest)
+             : std::all_of(pointnumbers, pointnumbers + nvertices, [&](int number) {
+                 return myPointMap.isOffsetActive(startpt + number);
+               }));
+    if (!all_live) {
+      myVertexPoints.resize(static_cast<size_t>(first_vertex));
+      for (GA_Size k = 0; k < nvertices; ++k) {
+        const int number = pointnumbers[k];
+        if (number < 0 || number >= npoints || !myPointMap.isOffsetActive(startpt + number)) {
+          throw std::invalid_argument("buildBlock: point number " + std::to_string(number) +
+                                      " (entry " + std::to_string(k) + ") names no point");
+        }
       }
     }
   }
-  const GA_Offset first_vertex = myVertexMap.addElementBlock(nvertices);
+  myPrimitives.reserveRuns(static_cast<size_t>(sizes.getNumRuns()));
+  myVertexMap.addElementBlock(nvertices);
   const GA_Offset first_prim = myPrimitiveMap.addElementBlock(nprims);
 
-  for (GA_Size k = 0; k < nvertices; ++k) {
-    myVertexPoints[static_cast<size_t>(first_vertex + k)] = startpt + pointnumbers[k];
-  }
   GA_Offset prim = first_prim;
   GA_Offset vertex = first_vertex;
   for (exint run = 0; run < sizes.getNumRuns(); ++run) {
     const GA_Size size = sizes.getRunSize(run);
     const GA_Size count = sizes.getRunCount(run);
-    for (GA_Size i = 0; i < count; ++i, ++prim, vertex += size) {
-      const size_t at = static_cast<size_t>(prim);
-      myPrimitives.myTypes[at] = type.get();
-      myPrimitives.myFirstVertex[at] = vertex;
-      myPrimitives.myVertexCount[at] = size;
-      myPrimitives.myClosed[at] = closed ? 1 : 0;
-    }
+    myPrimitives.appendRun(prim, count, vertex, size, type.get(), closed);
+    prim += count;
+    vertex += size * count;
   }
   return first_prim;
 }
@@ -389,15 +403,46 @@ GA_Attribute* GA_Detail::addTupleAttribute(GA_Storage storage, GA_AttributeOwner
   }
 }
 
-void GA_PrimitiveList::growTo(GA_Offset offset_size) {
-  const size_t size = static_cast<size_t>(offset_size);
-  if (myTypes.size() >= size) {
+const GA_PrimitiveList::Run* GA_PrimitiveList::find(GA_Offset offset) const noexcept {
+  const auto holds = [offset](const Run& run) {
+    return offset >= run.first && offset - run.first < run.count;
+  };
+  const size_t runs = myRuns.size();
+  if (myLastFound < runs && holds(myRuns[myLastFound])) {
+    return &myRuns[myLastFound];
+  }
+  if (myLastFound + 1 < runs && holds(myRuns[myLastFound + 1])) {
+    return &myRuns[++myLastFound];
+  }
+  // The last run that starts at or before `offset`.
+  const auto after = std::upper_bound(myRuns.begin(), myRuns.end(), offset,
+                                      [](GA_Offset at, const Run& run) { return at < run.first; });
+  if (after == myRuns.begin() || !holds(*(after - 1))) {
+    return nullptr;
+  }
+  myLastFound = static_cast<size_t>(after - myRuns.begin()) - 1;
+  return &myRuns[myLastFound];
+}
+
+void GA_PrimitiveList::reserveRuns(size_t runs) {
+  myRuns.reserve(myRuns.size() + runs);
+}
+
+void GA_PrimitiveList::appendRun(GA_Offset first, GA_Size count, GA_Offset first_vertex,
+                                 GA_Size size, int type, bool closed) noexcept {
+  if (count == 0) {
     return;
   }
-  myTypes.resize(size, GA_PRIMNONE);
-  myFirstVertex.resize(size, GA_INVALID_OFFSET);
-  myVertexCount.resize(size, 0);
-  myClosed.resize(size, 0);
+  if (!myRuns.empty()) {
+    Run& last = myRuns.back();
+    if (last.first + last.count == first &&
+        last.first_vertex + last.count * last.size == first_vertex && last.size == size &&
+        last.type == type && last.closed == closed) {
+      last.count += count;
+      return;
+    }
+  }
+  myRuns.push_back(Run{first, count, first_vertex, size, type, closed});
 }
 
 const GA_Primitive* GA_PrimitiveList::get(GA_Offset offset) const {
@@ -460,4 +505,148 @@ GA_Attribute* GA_Detail::addLoadedAttribute(GA_Storage storage, GA_AttributeOwne
     return nullptr;
   }
   return createAttribute(storage, owner, GA_SCOPE_PUBLIC, name, tuple_size, GA_Defaults(0.0));
+}
+
+void GA_Detail::VertexPoints::set(size_t vertex, GA_Offset point) {
+  if (!myWide && !fitsNarrow(point)) {
+    widen();
+  }
+  if (myWide) {
+    myWideValues[vertex] = point;
+  } else {
+    myValues[vertex] = static_cast<int32>(point);
+  }
+}
+
+void GA_Detail::VertexPoints::growTo(size_t size) {
+  if (size <= this->size()) {
+    return;
+  }
+  if (myWide) {
+    myWideValues.resize(size, GA_INVALID_OFFSET);
+  } else {
+    myValues.resize(size, static_cast<int32>(GA_INVALID_OFFSET));
+  }
+}
+
+void GA_Detail::VertexPoints::resize(size_t size) {
+  if (myWide) {
+    myWideValues.resize(size, GA_INVALID_OFFSET);
+  } else {
+    myValues.resize(size, static_cast<int32>(GA_INVALID_OFFSET));
+  }
+}
+
+void GA_Detail::VertexPoints::assignNumbers(size_t at, GA_Offset startpt, const int* numbers,
+                                            size_t n, GA_Offset point_limit, int& lowest,
+                                            int& highest) {
+  // Every number the caller accepts names a point below point_limit.
+  if (!myWide && !fitsNarrow(point_limit - 1)) {
+    widen();
+  }
+  int low = n > 0 ? numbers[0] : 0;
+  int high = low;
+  if (myWide) {
+    myWideValues.resize(at + n);
+    GA_Offset* out = myWideValues.data() + at;
+    for (size_t k = 0; k < n; ++k) {
+      const int number = numbers[k];
+      low = number < low ? number : low;
+      high = number > high ? number : high;
+      out[k] = startpt + number;
+    }
+  } else {
+    // The sum is taken modulo 2^32: for a number the caller accepts it is the point itself, and
+    // whatever a refused number gives is cut off again.
+    myValues.resize(at + n);
+    int32* out = myValues.data() + at;
+    const uint32 base = static_cast<uint32>(startpt);
+    for (size_t k = 0; k < n; ++k) {
+      const int number = numbers[k];
+      low = number < low ? number : low;
+      high = number > high ? number : high;
+      out[k] = static_cast<int32>(base + static_cast<uint32>(number));
+    }
+  }
+  lowest = low;
+  highest = high;
+}
+
+void GA_Detail::VertexPoints::clearPoint(GA_Offset point) noexcept {
+  if (myWide) {
+    std::replace(myWideValues.begin(), myWideValues.end(), point, GA_INVALID_OFFSET);
+  } else if (fitsNarrow(point)) {
+    std::replace(myValues.begin(), myValues.end(), static_cast<int32>(point),
+                 static_cast<int32>(GA_INVALID_OFFSET));
+  }
+}
+
+bool GA_Detail::VertexPoints::holds(GA_Offset point) const noexcept {
+  if (myWide) {
+    return std::find(myWideValues.begin(), myWideValues.end(), point) != myWideValues.end();
+  }
+  return fitsNarrow(point) &&
+         std::find(myValues.begin(), myValues.end(), static_cast<int32>(point)) != myValues.end();
+}
+
+namespace {
+
+// Blocks of vertex points of at least this size get a mapping of their own whose pages the
+// system provides at once: a block call writes all of them right after growing the storage,
+// and taking each page's first touch as a fault of its own costs about half as much again.
+// Under the address sanitizer every block comes from the ordinary heap, where it is watched.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kMappedBytes = SIZE_MAX;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kMappedBytes = SIZE_MAX;
+#else
+constexpr size_t kMappedBytes = size_t{1} << 20;
+#endif
+#else
+constexpr size_t kMappedBytes = size_t{1} << 20;
+#endif
+constexpr size_t kPage = 4096;
+
+size_t mapped_size(size_t bytes) {
+  return (bytes + kPage - 1) / kPage * kPage;
+}
+
+}  // namespace
+
+template <typename T>
+T* GA_Detail::VertexPoints::Storage<T>::allocate(size_t n) {
+  if (n > SIZE_MAX / sizeof(T)) {
+    throw std::bad_alloc();
+  }
+  const size_t bytes = n * sizeof(T);
+  if (bytes < kMappedBytes) {
+    return static_cast<T*>(::operator new(bytes));
+  }
+  void* block = ::mmap(nullptr, mapped_size(bytes), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (block == MAP_FAILED) {
+    throw std::bad_alloc();
+  }
+  return static_cast<T*>(block);
+}
+
+template <typename T>
+void GA_Detail::VertexPoints::Storage<T>::deallocate(T* block, size_t n) noexcept {
+  const size_t bytes = n * sizeof(T);
+  if (bytes < kMappedBytes) {
+    ::operator delete(block);
+  } else {
+    ::munmap(block, mapped_size(bytes));
+  }
+}
+
+template struct GA_Detail::VertexPoints::Storage<int32>;
+template struct GA_Detail::VertexPoints::Storage<GA_Offset>;
+
+void GA_Detail::VertexPoints::widen() {
+  std::vector<GA_Offset, Storage<GA_Offset>> wide(myValues.begin(), myValues.end());
+  myWideValues.swap(wide);
+  std::vector<int32, Storage<int32>>().swap(myValues);
+  myWide = true;
 }

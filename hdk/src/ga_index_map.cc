@@ -200,25 +200,9 @@ GA_Index GA_IndexMap::indexFromOffset(GA_Offset offset) const {
   return myTrivial ? offset - myFirst : myIndexOf[static_cast<size_t>(offset)];
 }
 
-bool GA_IndexMap::isOffsetActive(GA_Offset offset) const noexcept {
-  if (offset < 0 || offset >= myOffsetSize) {
-    return false;
-  }
-  if (myTrivial) {
-    return offset >= myFirst && offset < myFirst + myCount;
-  }
-  return myIndexOf[static_cast<size_t>(offset)] != GA_INVALID_INDEX;
-}
-
-GA_Offset GA_IndexMap::nextActiveOffset(GA_Offset offset) const noexcept {
+GA_Offset GA_IndexMap::nextActiveTableOffset(GA_Offset offset) const noexcept {
   if (offset < 0) {
     offset = 0;
-  }
-  if (myTrivial) {
-    if (myCount == 0 || offset >= myFirst + myCount) {
-      return myOffsetSize;
-    }
-    return offset < myFirst ? myFirst : offset;
   }
   while (offset < myOffsetSize && myIndexOf[static_cast<size_t>(offset)] == GA_INVALID_INDEX) {
     ++offset;
@@ -250,12 +234,6 @@ GA_Iterator GA_Range::end() const noexcept {
 GA_Iterator::GA_Iterator(const GA_Range& range) noexcept : myMap(range.getIndexMap()) {
   if (myMap) {
     myOffset = myMap->nextActiveOffset(0);
-  }
-}
-
-void GA_Iterator::advance() noexcept {
-  if (!atEnd()) {
-    myOffset = myMap->nextActiveOffset(myOffset + 1);
   }
 }
 

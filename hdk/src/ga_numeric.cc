@@ -318,6 +318,22 @@ GA_NUMERIC_INSTANTIATE(fpreal64)
 
 #undef GA_NUMERIC_INSTANTIATE
 
+template <typename T>
+void GA_ATINumeric::setValue3(GA_Offset offset, T x, T y, T z) {
+  checkElement(offset, 2, "GA_ATINumeric: write");
+  const size_t at = static_cast<size_t>(offset) * static_cast<size_t>(myTupleSize);
+  with_codec(myStorage, [&](auto codec) {
+    typedef decltype(codec) Codec;
+    typename Codec::Stored* values = values_of<Codec>(myData).data() + at;
+    values[0] = Codec::encode(x);
+    values[1] = Codec::encode(y);
+    values[2] = Codec::encode(z);
+  });
+}
+
+template void GA_ATINumeric::setValue3<fpreal32>(GA_Offset, fpreal32, fpreal32, fpreal32);
+template void GA_ATINumeric::setValue3<fpreal64>(GA_Offset, fpreal64, fpreal64, fpreal64);
+
 int GA_AIFTuple::getTupleSize(const GA_Attribute* attrib) const noexcept {
   const GA_ATINumeric* numeric = GA_ATINumeric::cast(attrib);
   return numeric ? numeric->getTupleSize() : -1;

@@ -6,10 +6,13 @@
 
 #include "UT/UT_IStream.h"
 #include "UT/UT_WorkBuffer.h"
+#include "file_mapping.h"
 
 namespace {
 
 constexpr exint kChunk = 1 << 16;
+// Files with less left than this are copied: a mapping costs a few system calls of its own.
+constexpr off_t kMapAtLeast = 1 << 16;
 
 }  // namespace
 
@@ -103,14 +106,51 @@ exint UT_IStream::remainingHint() const noexcept {
   return myData ? static_cast<exint>(mySize - myPos) : -1;
 }
 
+bool UT_IStream::mapRest(UT_WorkBuffer& buffer) {
+  // A stream that is to fail part-way reads the ordinary way, so that it fails where it should.
+  if (!myFile || myFailBudget >= 0 || std::fflush(myFile) != 0) {
+    return false;
+  }
+  struct stat info;
+  const int fd = ::fileno(myFile);
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    return false;
+  }
+  const off_t pos = ::ftello(myFile);
+  if (pos < 0 || info.st_size - pos < kMapAtLeast) {
+    return false;
+  }
+  const size_t size = static_cast<size_t>(info.st_size - pos);
+  tessaly::hdk::FileRest rest;
+  if (!tessaly::hdk::map_file_rest(fd, pos, size, rest)) {
+    return false;
+  }
+  buffer.adoptMapping(rest.base, rest.length, rest.offset, size);
+  // The stream has now delivered everything up to the end the file had.
+  ::fseeko(myFile, pos + static_cast<off_t>(size), SEEK_SET);
+  myEof = true;
+  return true;
+}
+
 bool UT_IStream::getAll(UT_WorkBuffer& buffer) {
   buffer.clear();
   if (myError) {
     return false;
   }
+  if (mapRest(buffer)) {
+    return true;
+  }
+  // A source of known size is read with one exact read into storage of that size.
   const exint hint = remainingHint();
-  if (hint > 0) {
-    buffer.reserve(hint);
+  if (hint >= 0) {
+    char* bytes = buffer.presize(static_cast<size_t>(hint));
+    const exint got = bread(bytes, hint);
+    buffer.setOwnedSize(static_cast<size_t>(got));
+    // What the source held when asked is all this call delivers, also from a growing file.
+    if (!myError) {
+      myEof = true;
+    }
+    return !myError;
   }
   char chunk[kChunk];
   while (!myEof && !myError) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -158,6 +159,122 @@ TEST_F(BuildBlock, PrimitiveObjectsAreMadeOnDemand) {
   EXPECT_EQ(gdp.getPrimitive(99), nullptr);
 }
 
+// Primitives of every kind of block, and primitives that the index map alone added, answer for
+// themselves in any lookup order.
+TEST(PrimitiveLookup, AnswersForEveryPrimitiveInAnyOrder) {
+  GU_Detail gdp;
+  const GA_Offset pt = gdp.appendPointBlock(6);
+  struct Expected {
+    GA_PrimitiveTypeId type;
+    GA_Size count;
+    bool closed;
+    std::vector<GA_Offset> points;
+  };
+  std::vector<Expected> expected;
+  const int tets[] = {0, 1, 2, 3, 1, 2, 3, 4};
+  GEO_PrimTetrahedron::buildBlock(&gdp, pt, 6, 2, tets);
+  expected.push_back({GA_PRIMTETRAHEDRON, 4, false, {0, 1, 2, 3}});
+  expected.push_back({GA_PRIMTETRAHEDRON, 4, false, {1, 2, 3, 4}});
+  // Continues the tetrahedra before it.
+  const int more_tets[] = {5, 4, 3, 2};
+  GEO_PrimTetrahedron::buildBlock(&gdp, pt, 6, 1, more_tets);
+  expected.push_back({GA_PRIMTETRAHEDRON, 4, false, {5, 4, 3, 2}});
+  gdp.getPrimitiveMap().addElementBlock(2);
+  expected.push_back({GA_PRIMNONE, 0, false, {}});
+  expected.push_back({GA_PRIMNONE, 0, false, {}});
+  GEO_PolyCounts sizes;
+  sizes.append(3, 2);
+  sizes.append(4);
+  sizes.append(3);
+  const int polygons[] = {0, 1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0, 5};
+  GEO_PrimPoly::buildBlock(&gdp, pt, 6, sizes, polygons, true);
+  expected.push_back({GA_PRIMPOLY, 3, true, {0, 1, 2}});
+  expected.push_back({GA_PRIMPOLY, 3, true, {3, 4, 5}});
+  expected.push_back({GA_PRIMPOLY, 4, true, {5, 4, 3, 2}});
+  expected.push_back({GA_PRIMPOLY, 3, true, {1, 0, 5}});
+  const int open[] = {4, 5};
+  GEO_PolyCounts line;
+  line.append(2);
+  GEO_PrimPoly::buildBlock(&gdp, pt, 6, line, open, false);
+  expected.push_back({GA_PRIMPOLY, 2, false, {4, 5}});
+  GEO_PrimTetrahedron::buildBlock(&gdp, pt, 6, 1, tets);
+  expected.push_back({GA_PRIMTETRAHEDRON, 4, false, {0, 1, 2, 3}});
+  ASSERT_EQ(gdp.getNumPrimitiveOffsets(), static_cast<GA_Offset>(expected.size()));
+
+  const GA_Size n = static_cast<GA_Size>(expected.size());
+  const std::vector<GA_Offset> orders[] = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+      {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+      {5, 0, 10, 2, 8, 3, 1, 9, 6, 4, 7},
+  };
+  for (const std::vector<GA_Offset>& order : orders) {
+    for (const GA_Offset prim : order) {
+      SCOPED_TRACE(prim);
+      const Expected& e = expected[static_cast<size_t>(prim)];
+      EXPECT_EQ(gdp.getPrimitiveTypeId(prim), e.type);
+      EXPECT_EQ(gdp.getPrimitiveVertexCount(prim), e.count);
+      EXPECT_EQ(gdp.getPrimitiveClosedFlag(prim), e.closed);
+      EXPECT_EQ(points_of(gdp, prim, pt), e.points);
+      EXPECT_EQ(gdp.getPrimitiveVertexOffset(prim, e.count), GA_INVALID_OFFSET);
+    }
+  }
+  EXPECT_EQ(gdp.getPrimitiveTypeId(n), GA_PRIMNONE);
+  EXPECT_EQ(gdp.getPrimitiveVertexCount(-1), 0);
+  EXPECT_EQ(gdp.getNumVertexOffsets(), 4 * 3 + 13 + 2 + 4);
+
+  // Destroying a primitive in the middle of a block leaves its neighbours as they were.
+  ASSERT_TRUE(gdp.destroyPrimitiveOffset(1));
+  EXPECT_EQ(gdp.getPrimitiveTypeId(1), GA_PRIMNONE);
+  EXPECT_EQ(gdp.getPrimitiveVertexOffset(1, 0), GA_INVALID_OFFSET);
+  EXPECT_EQ(points_of(gdp, 0, pt), expected[0].points);
+  EXPECT_EQ(points_of(gdp, 2, pt), expected[2].points);
+  EXPECT_EQ(gdp.getNumVertices(), 4 * 3 + 13 + 2 + 4 - 4);
+}
+
+// A refused block writes nothing that a later block could see: the vertices built next use the
+// points they name.
+TEST(BuildBlockRefusal, LeavesNothingBehindForTheNextBlock) {
+  GU_Detail gdp;
+  const GA_Offset pt = gdp.appendPointBlock(4);
+  const int refused[] = {3, 3, 3, 3, 3, 3, 3, 9};
+  EXPECT_THROW(GEO_PrimTetrahedron::buildBlock(&gdp, pt, 4, 2, refused), std::invalid_argument);
+  EXPECT_EQ(gdp.getNumVertexOffsets(), 0);
+  gdp.getVertexMap().addElementBlock(2);
+  EXPECT_EQ(gdp.vertexPoint(0), GA_INVALID_OFFSET);
+  EXPECT_EQ(gdp.vertexPoint(1), GA_INVALID_OFFSET);
+  const int accepted[] = {0, 1, 2, 1};
+  const GA_Offset prim = GEO_PrimTetrahedron::buildBlock(&gdp, pt, 4, 1, accepted);
+  EXPECT_EQ(gdp.getPrimitiveVertexOffset(prim, 0), 2);
+  EXPECT_EQ(points_of(gdp, prim, pt), (std::vector<GA_Offset>{0, 1, 2, 1}));
+}
+
+// Once a point is gone, each number is checked on its own: numbers that skip the gap pass, one
+// that names it is refused.
+TEST(BuildBlockRefusal, PointsWithAGapAmongThem) {
+  GU_Detail gdp;
+  const GA_Offset pt = gdp.appendPointBlock(5);
+  ASSERT_TRUE(gdp.destroyPointOffset(pt + 2));
+  ASSERT_FALSE(gdp.getPointMap().isTrivialMap());
+  const int around[] = {0, 1, 3, 4};
+  const GA_Offset prim = GEO_PrimTetrahedron::buildBlock(&gdp, pt, 5, 1, around);
+  EXPECT_EQ(points_of(gdp, prim, pt), (std::vector<GA_Offset>{0, 1, 3, 4}));
+  const int into_gap[] = {0, 1, 2, 4};
+  EXPECT_THROW(GEO_PrimTetrahedron::buildBlock(&gdp, pt, 5, 1, into_gap), std::invalid_argument);
+  EXPECT_EQ(gdp.getNumPrimitives(), 1);
+  EXPECT_EQ(gdp.getNumVertexOffsets(), 4);
+  // A vertex rewired to another point, and one left without a point.
+  gdp.setVertexPoint(1, pt + 4);
+  gdp.setVertexPoint(2, GA_INVALID_OFFSET);
+  EXPECT_EQ(gdp.vertexPoint(1), pt + 4);
+  EXPECT_EQ(gdp.vertexPoint(2), GA_INVALID_OFFSET);
+  EXPECT_EQ(gdp.vertexPoint(3), pt + 4);
+  // Destroying the point clears every vertex that used it.
+  ASSERT_TRUE(gdp.destroyPointOffset(pt + 4));
+  EXPECT_EQ(gdp.vertexPoint(1), GA_INVALID_OFFSET);
+  EXPECT_EQ(gdp.vertexPoint(3), GA_INVALID_OFFSET);
+  EXPECT_EQ(gdp.vertexPoint(0), pt);
+}
+
 TEST(PolyCounts, RunsOfOneSizeMerge) {
   GEO_PolyCounts sizes;
   sizes.append(3, 2);
@@ -197,6 +314,18 @@ TEST(BuildBlockLarge, ManyTetrahedraInOneBlock) {
   EXPECT_EQ(points_of(gdp, prim + kTets - 1, pt),
             (std::vector<GA_Offset>{kTets - 1, kTets, kTets + 1, kTets + 2}));
   EXPECT_TRUE(gdp.getVertexMap().isTrivialMap());
+
+  // A second large block: the vertices' storage grows, and what the first block wrote stays.
+  std::reverse(numbers.begin(), numbers.end());
+  const GA_Offset second =
+      GEO_PrimTetrahedron::buildBlock(&gdp, pt, gdp.getNumPointOffsets(), kTets, numbers.data());
+  EXPECT_EQ(second, prim + kTets);
+  EXPECT_EQ(gdp.getNumVertices(), 8 * kTets);
+  EXPECT_EQ(points_of(gdp, prim + kTets - 1, pt),
+            (std::vector<GA_Offset>{kTets - 1, kTets, kTets + 1, kTets + 2}));
+  EXPECT_EQ(points_of(gdp, second, pt),
+            (std::vector<GA_Offset>{kTets + 2, kTets + 1, kTets, kTets - 1}));
+  EXPECT_EQ(points_of(gdp, second + kTets - 1, pt), (std::vector<GA_Offset>{3, 2, 1, 0}));
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <ostream>
@@ -215,6 +219,144 @@ TEST(UTIFStream, ReadsAFileWhole) {
   EXPECT_FALSE(failing.getAll(buffer));
   EXPECT_EQ(buffer.length(), 10);
   std::remove(path.c_str());
+}
+
+// A file of `bytes` bytes (a pattern without NULs) in the test's temporary directory, named
+// for this process so that tests running side by side keep apart.
+class FileBytes {
+ public:
+  FileBytes(const char* name, size_t bytes)
+      : myPath(::testing::TempDir() + std::to_string(::getpid()) + "_" + name) {
+    for (size_t i = 0; i < bytes; ++i) {
+      myText.push_back(static_cast<char>('a' + (i * 7 + i / 4093) % 26));
+    }
+    FILE* out = std::fopen(myPath.c_str(), "wb");
+    if (out) {
+      std::fwrite(myText.data(), 1, myText.size(), out);
+      std::fclose(out);
+    }
+  }
+  ~FileBytes() { std::remove(myPath.c_str()); }
+  const std::string& path() const { return myPath; }
+  const std::string& text() const { return myText; }
+
+ private:
+  std::string myPath;
+  std::string myText;
+};
+
+// Sizes around the copy/map threshold, page multiples (no byte of the file's last page is left
+// for the terminator) and sizes past the 2 MiB blocks that large mappings are aligned to.
+class GetAllOfAFile : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(GetAllOfAFile, DeliversTheWholeFileNulTerminated) {
+  const FileBytes file("hdk_get_all.bin", GetParam());
+  UT_IFStream is(file.path().c_str());
+  UT_WorkBuffer buffer;
+  buffer.append("old");
+  ASSERT_TRUE(is.getAll(buffer));
+  ASSERT_EQ(buffer.length(), static_cast<exint>(file.text().size()));
+  EXPECT_EQ(buffer.buffer()[buffer.length()], '\0');
+  EXPECT_TRUE(buffer.toStdString() == file.text());
+  EXPECT_TRUE(is.isEof());
+  char more[4];
+  EXPECT_EQ(is.bread(more, 4), 0);
+  EXPECT_TRUE(is.getAll(buffer));
+  EXPECT_TRUE(buffer.isEmpty());
+  EXPECT_STREQ(buffer.buffer(), "");
+}
+
+TEST_P(GetAllOfAFile, DeliversTheRestAfterARead) {
+  const FileBytes file("hdk_get_rest.bin", GetParam());
+  UT_IFStream is(file.path().c_str());
+  char head[5];
+  ASSERT_EQ(is.bread(head, 5), 5);
+  UT_WorkBuffer buffer;
+  ASSERT_TRUE(is.getAll(buffer));
+  ASSERT_EQ(buffer.length(), static_cast<exint>(file.text().size() - 5));
+  EXPECT_EQ(buffer.buffer()[buffer.length()], '\0');
+  EXPECT_TRUE(buffer.toStdString() == file.text().substr(5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GetAllOfAFile,
+                         ::testing::Values(size_t{10}, size_t{4096}, size_t{65535}, size_t{65536},
+                                           size_t{65541}, size_t{69632}, size_t{2} << 20,
+                                           (size_t{5} << 20) + 4096, (size_t{5} << 20) + 123));
+
+// A buffer that holds a mapped file behaves as one that holds a copy.
+TEST(UTWorkBuffer, AMappedFileBehavesAsAnyContents) {
+  const FileBytes file("hdk_mapped.bin", 100000);
+  const std::string& text = file.text();
+  const auto load = [&](UT_WorkBuffer& buffer) {
+    UT_IFStream is(file.path().c_str());
+    return is.getAll(buffer);
+  };
+
+  UT_WorkBuffer appended;
+  ASSERT_TRUE(load(appended));
+  appended.append(appended.buffer(), 3);  // bytes of the buffer itself
+  appended.append('!');
+  appended.append("xy");
+  EXPECT_TRUE(appended.toStdString() == text + text.substr(0, 3) + "!xy");
+  EXPECT_EQ(appended.buffer()[appended.length()], '\0');
+
+  UT_WorkBuffer reserved;
+  ASSERT_TRUE(load(reserved));
+  reserved.reserve(200000);
+  EXPECT_TRUE(reserved.toStdString() == text);
+
+  UT_WorkBuffer copied;
+  ASSERT_TRUE(load(copied));
+  const UT_WorkBuffer copy(copied);
+  UT_WorkBuffer assigned;
+  assigned = copied;
+  UT_WorkBuffer moved(std::move(copied));
+  EXPECT_TRUE(copied.isEmpty());
+  EXPECT_TRUE(copy.toStdString() == text);
+  EXPECT_TRUE(assigned.toStdString() == text);
+  EXPECT_TRUE(moved.toStdString() == text);
+  UT_WorkBuffer move_assigned;
+  move_assigned.append("old");
+  move_assigned = std::move(moved);
+  EXPECT_TRUE(move_assigned.toStdString() == text);
+
+  UT_WorkBuffer replaced;
+  ASSERT_TRUE(load(replaced));
+  replaced.strcpy(replaced.buffer() + text.size() - 4);  // text from the buffer itself
+  EXPECT_EQ(replaced.toStdString(), text.substr(text.size() - 4));
+  ASSERT_TRUE(load(replaced));
+  replaced.clear();
+  EXPECT_TRUE(replaced.isEmpty());
+  EXPECT_STREQ(replaced.buffer(), "");
+}
+
+// A stream that is to fail part-way fails there, also on a file large enough to be mapped.
+TEST(UTIFStream, FailingPartWayThroughALargeFile) {
+  const FileBytes file("hdk_failing.bin", 300000);
+  UT_IFStream is(file.path().c_str());
+  is.failAfter(123456);
+  UT_WorkBuffer buffer;
+  EXPECT_FALSE(is.getAll(buffer));
+  EXPECT_TRUE(is.isError());
+  EXPECT_TRUE(buffer.toStdString() == file.text().substr(0, 123456));
+}
+
+// A file that cannot be mapped (open for writing only) is read the ordinary way, and that read
+// fails.
+TEST(UTIStream, AFileOpenForWritingOnlyFailsToRead) {
+  const FileBytes file("hdk_write_only.bin", 100000);
+  const int fd = ::open(file.path().c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  FILE* out = ::fdopen(fd, "w");
+  ASSERT_NE(out, nullptr);
+  {
+    UT_IStream is(out);
+    UT_WorkBuffer buffer;
+    EXPECT_FALSE(is.getAll(buffer));
+    EXPECT_TRUE(is.isError());
+    EXPECT_TRUE(buffer.isEmpty());
+  }
+  EXPECT_EQ(std::fclose(out), 0);
 }
 
 TEST(UTIFStream, RefusesMissingFilesDirectoriesAndDevices) {

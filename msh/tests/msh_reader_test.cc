@@ -15,6 +15,7 @@
 
 #include "element_types.h"
 #include "msh_test_support.h"
+#include "tessaly/msh_gen/generator.h"
 
 namespace tessaly {
 namespace {
@@ -574,6 +575,66 @@ TEST(DataFiles, MalformedFilesAreRefused) {
     EXPECT_FALSE(result.ok()) << file;
   }
 }
+
+// ---- large arrays ----------------------------------------------------------------------------
+
+// Arrays on both sides of the size from which they get mappings of their own hold what is
+// written to them.
+TEST(ArrayMemory, BlocksOfEverySizeHoldTheirBytes) {
+  for (const std::size_t bytes : {std::size_t{1}, (std::size_t{1} << 20) - 1, std::size_t{1} << 20,
+                                  (std::size_t{1} << 20) + 4097, std::size_t{5} << 20}) {
+    SCOPED_TRACE(bytes);
+    auto* block = static_cast<unsigned char*>(msh_allocate_array(bytes));
+    for (std::size_t i = 0; i < bytes; ++i) {
+      block[i] = static_cast<unsigned char>(i * 11 + 5);
+    }
+    bool kept = true;
+    for (std::size_t i = 0; i < bytes; ++i) {
+      kept = kept && block[i] == static_cast<unsigned char>(i * 11 + 5);
+    }
+    EXPECT_TRUE(kept);
+    msh_free_array(block, bytes);
+  }
+}
+
+// A mesh whose arrays reach past a megabyte reads back as written, in every encoding whose size
+// values can count its tags.
+class LargeMesh : public EveryEncoding {};
+
+TEST_P(LargeMesh, ReadsBackItsArrays) {
+  GenOptions options;
+  options.cells_per_side = 24;  // 82944 tetrahedra: 2.6 MB of element node tags
+  options.node_blocks = 2;
+  options.tet_blocks = 2;
+  options.node_tags = GenTagOrder::Shuffled;
+  const GenMesh mesh = generate_tet_mesh(options);
+  const MshParseResult result = parse_msh(write_msh(mesh, GetParam().format));
+  ASSERT_TRUE(result.ok()) << result.error()->message;
+  const ParsedMsh& parsed = *result.parsed();
+  ASSERT_EQ(parsed.nodes->blocks.size(), mesh.node_blocks.size());
+  for (std::size_t b = 0; b < mesh.node_blocks.size(); ++b) {
+    EXPECT_TRUE(all(parsed.nodes->blocks[b].tags) == mesh.node_blocks[b].tags);
+    EXPECT_TRUE(all(parsed.nodes->blocks[b].coordinates) == mesh.node_blocks[b].coordinates);
+  }
+  ASSERT_EQ(parsed.elements->blocks.size(), mesh.element_blocks.size());
+  for (std::size_t b = 0; b < mesh.element_blocks.size(); ++b) {
+    EXPECT_TRUE(all(parsed.elements->blocks[b].element_tags) == mesh.element_blocks[b].tags);
+    EXPECT_TRUE(all(parsed.elements->blocks[b].node_tags) == mesh.element_blocks[b].node_tags);
+  }
+}
+
+std::vector<Encoding> wide_encodings() {
+  std::vector<Encoding> wide;
+  for (const Encoding& encoding : all_encodings()) {
+    if (!encoding.format.binary || encoding.format.data_size >= 4) {
+      wide.push_back(encoding);
+    }
+  }
+  return wide;
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, LargeMesh, ::testing::ValuesIn(wide_encodings()),
+                         kEncodingName);
 
 }  // namespace
 }  // namespace tessaly

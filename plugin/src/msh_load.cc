@@ -6,6 +6,7 @@
 #include "tessaly/bridge/mesh/detail_entries.h"
 #include "tessaly/meshlib/msh_import.h"
 #include "tessaly/msh/msh_reader.h"
+#include "tessaly/pages/page_blocks.h"
 
 namespace tessaly {
 namespace {
@@ -22,6 +23,10 @@ Result<UnstructuredMesh, MshImportError> mesh_from_bytes(std::string_view bytes)
 }  // namespace
 
 bool load_msh_into_detail(GEO_Detail& detail, std::string_view bytes) noexcept {
+  // The large blocks freed along the way (the parsed file's arrays, once converted) serve the
+  // later stages (the builder's buffers) instead of going back to the system and being asked
+  // for again; whatever is left goes back when the load ends.
+  const PageBlockReuse reuse;
   Result<UnstructuredMesh, MshImportError> converted = mesh_from_bytes(bytes);
   if (converted.is_err()) {
     return false;

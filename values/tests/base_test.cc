@@ -13,6 +13,60 @@
 namespace tessaly {
 namespace {
 
+// Blocks of every size class (large ones get mappings of their own) and alignment hold what is
+// written to them, start zeroed when asked, and go back with the size they were made with.
+class Blocks : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(Blocks, HoldTheirBytesAtEveryAlignment) {
+  const std::size_t bytes = GetParam();
+  for (const std::size_t alignment :
+       {std::size_t{1}, std::size_t{8}, std::size_t{64}, std::size_t{4096}, std::size_t{8192}}) {
+    SCOPED_TRACE(alignment);
+    for (int round = 0; round < 2; ++round) {
+      auto* zeroed = static_cast<unsigned char*>(allocate_zeroed(bytes, alignment));
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(zeroed) % alignment, 0u);
+      bool all_zero = true;
+      for (std::size_t i = 0; i < bytes; ++i) {
+        all_zero = all_zero && zeroed[i] == 0;
+        zeroed[i] = static_cast<unsigned char>(i * 13 + 1);
+      }
+      EXPECT_TRUE(all_zero);
+      auto* block = static_cast<unsigned char*>(allocate(bytes, alignment));
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignment, 0u);
+      for (std::size_t i = 0; i < bytes; ++i) {
+        block[i] = static_cast<unsigned char>(i * 7 + 3);
+      }
+      bool kept = true;
+      for (std::size_t i = 0; i < bytes; ++i) {
+        kept = kept && block[i] == static_cast<unsigned char>(i * 7 + 3) &&
+               zeroed[i] == static_cast<unsigned char>(i * 13 + 1);
+      }
+      EXPECT_TRUE(kept);
+      deallocate(block, bytes, alignment);
+      deallocate(zeroed, bytes, alignment);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Blocks,
+                         ::testing::Values(std::size_t{1}, std::size_t{4096},
+                                           (std::size_t{1} << 20) - 1, std::size_t{1} << 20,
+                                           (std::size_t{1} << 20) + 1, (std::size_t{3} << 20) + 5));
+
+TEST(Vec, GrowsThroughLargeBlocksAndHandsThemOver) {
+  Vec<std::uint64_t> values;
+  for (std::uint64_t i = 0; i < 600000; ++i) {
+    values.push_back(i * 3);
+  }
+  RawParts<std::uint64_t> parts = values.release();
+  Vec<std::uint64_t> taken = Vec<std::uint64_t>::from_raw_parts(parts);
+  Vec<std::uint64_t> copy = taken.clone();
+  ASSERT_EQ(copy.size(), 600000u);
+  EXPECT_EQ(copy[599999], 599999u * 3);
+  const Vec<std::uint32_t> zeros = Vec<std::uint32_t>::filled(1 << 19, 0);
+  EXPECT_EQ(zeros[(1 << 19) - 1], 0u);
+}
+
 TEST(Vec, FirstAllocationHoldsFourElementsOrEightBytes) {
   Vec<std::uint8_t> bytes;
   bytes.push_back(1);

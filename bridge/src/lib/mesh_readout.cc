@@ -35,6 +35,10 @@ Vec<std::uint64_t> unstructured_mesh_indices(const UnstructuredMesh& mesh) {
   return mesh.cells.indices.clone();
 }
 
+Span<std::uint64_t> unstructured_mesh_indices_view(const UnstructuredMesh& mesh) noexcept {
+  return Span<std::uint64_t>(mesh.cells.indices);
+}
+
 Vec<std::uint64_t> unstructured_mesh_block_counts(const UnstructuredMesh& mesh) {
   const Vec<std::uint64_t>& cell_offsets = mesh.cells.block_cell_offsets;
   if (cell_offsets.size() < 2) {

@@ -31,6 +31,21 @@ void append_point_numbers(PointNumbers& buffer, const std::uint64_t* indices, st
   }
 }
 
+// Empties the buffer (keeping its storage) and fills it with the point numbers of `count`
+// indices; returns whether they all fit (point_numbers_fit), found in the same pass.
+bool fill_point_numbers(PointNumbers& buffer, const std::uint64_t* indices, std::size_t count,
+                        std::uint64_t vertex_count) {
+  static_assert(sizeof(int) == sizeof(std::int32_t), "host point numbers are 32 bits");
+  buffer.clear();
+  buffer.reserve(count);
+  RawParts<int> parts = buffer.release();
+  const bool fit = narrow_point_numbers(indices, count, vertex_count,
+                                        reinterpret_cast<std::int32_t*>(parts.data));
+  parts.length = count;
+  buffer = PointNumbers::from_raw_parts(parts);
+  return fit;
+}
+
 // Appends one point per vertex of `positions` (x, y, z each narrowed to single precision) and
 // returns the first new point's offset.
 GA_Offset append_points(GEO_Detail& detail, const Vec<double>& positions) {
@@ -64,25 +79,37 @@ std::uint64_t vertex_count(const Vec<double>& positions) {
 void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh& mesh) noexcept {
   const GA_Offset vertex_start = detail.getNumVertexOffsets();
   const Vec<double> positions = unstructured_mesh_positions(mesh);
-  const Vec<std::uint64_t> indices = unstructured_mesh_indices(mesh);
+  // Borrowed, not copied: the mesh stays unchanged for the whole call.
+  const Span<std::uint64_t> indices = unstructured_mesh_indices_view(mesh);
   const Vec<std::uint64_t> counts = unstructured_mesh_block_counts(mesh);
   const Vec<std::uint64_t> sizes = unstructured_mesh_block_sizes(mesh);
   const Vec<std::uint8_t> codes = unstructured_mesh_block_codes(mesh);
-  if (indices.empty() || !point_numbers_fit(indices, vertex_count(positions)) ||
-      !cell_blocks_fit(counts, sizes, codes, indices.size())) {
+  if (indices.empty() || !cell_blocks_fit(counts, sizes, codes, indices.size())) {
+    return;
+  }
+  // The first block's point numbers are made in the pass that checks them; the other blocks'
+  // indices are checked now and narrowed in their turn, so that the buffer never holds more
+  // than one block.
+  const std::uint64_t vertices = vertex_count(positions);
+  const std::size_t first_block = static_cast<std::size_t>(counts[0] * sizes[0]);
+  PointNumbers buffer;
+  if (!fill_point_numbers(buffer, indices.data(), first_block, vertices) ||
+      !point_numbers_fit(
+          Span<std::uint64_t>(indices.data() + first_block, indices.size() - first_block),
+          vertices)) {
     return;
   }
 
   const GA_Offset point_start = append_points(detail, positions);
-  PointNumbers buffer;
   GA_Offset primitive_start = GA_INVALID_OFFSET;
   std::size_t read = 0;
   for (std::size_t b = 0; b < codes.size(); ++b) {
     const std::uint64_t cells = counts[b];
     const std::uint64_t size = sizes[b];
     const std::size_t block_indices = static_cast<std::size_t>(cells * size);
-    buffer.clear();
-    append_point_numbers(buffer, indices.data() + read, block_indices);
+    if (b > 0) {
+      fill_point_numbers(buffer, indices.data() + read, block_indices, vertices);
+    }
     read += block_indices;
     if (cells == 0) {
       continue;
@@ -112,12 +139,12 @@ void add_tetmesh_to_detail(GEO_Detail& detail, const TetMesh& mesh) noexcept {
   const GA_Offset vertex_start = detail.getNumVertexOffsets();
   const Vec<double> positions = tetmesh_positions(mesh);
   const Vec<std::uint64_t> indices = tetmesh_indices(mesh);
-  if (indices.empty() || !point_numbers_fit(indices, vertex_count(positions))) {
+  PointNumbers buffer;
+  if (indices.empty() ||
+      !fill_point_numbers(buffer, indices.data(), indices.size(), vertex_count(positions))) {
     return;
   }
   try {
-    PointNumbers buffer;
-    append_point_numbers(buffer, indices.data(), indices.size());
     const GA_Offset point_start = append_points(detail, positions);
     const GA_Offset primitive_start =
         build_tetrahedra(detail, point_start, static_cast<GA_Size>(buffer.size() / 4), buffer);

@@ -8,16 +8,32 @@ namespace {
 constexpr std::uint64_t kPointNumberLimit =
     static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) + 1;
 
+std::uint64_t point_number_limit(std::uint64_t vertex_count) noexcept {
+  return vertex_count < kPointNumberLimit ? vertex_count : kPointNumberLimit;
+}
+
 }  // namespace
 
 bool point_numbers_fit(Span<std::uint64_t> indices, std::uint64_t vertex_count) noexcept {
-  const std::uint64_t limit = vertex_count < kPointNumberLimit ? vertex_count : kPointNumberLimit;
+  const std::uint64_t limit = point_number_limit(vertex_count);
   for (const std::uint64_t index : indices) {
     if (index >= limit) {
       return false;
     }
   }
   return true;
+}
+
+bool narrow_point_numbers(const std::uint64_t* indices, std::size_t count,
+                          std::uint64_t vertex_count, std::int32_t* out) noexcept {
+  // No early exit: a loop without one compiles to vector code, and a refused mesh is rare.
+  std::uint64_t highest = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint64_t index = indices[i];
+    highest = index > highest ? index : highest;
+    out[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(index));
+  }
+  return count == 0 || highest < point_number_limit(vertex_count);
 }
 
 bool cell_blocks_fit(Span<std::uint64_t> counts, Span<std::uint64_t> sizes,

@@ -7,6 +7,7 @@
 // never has the host read past the index buffer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tessaly/values/span.h"
@@ -15,6 +16,12 @@ namespace tessaly {
 
 // True when every index is below `vertex_count` and below 2^31.
 bool point_numbers_fit(Span<std::uint64_t> indices, std::uint64_t vertex_count) noexcept;
+
+// Writes the low 32 bits of each of the `count` indices, as signed 32-bit point numbers, to `out`
+// (room for `count`) and returns point_numbers_fit for them: the check and the narrowing in one
+// pass. `out` is written in full either way.
+bool narrow_point_numbers(const std::uint64_t* indices, std::size_t count,
+                          std::uint64_t vertex_count, std::int32_t* out) noexcept;
 
 // True when the blocks of an unstructured mesh can be built from its index list: there is a
 // count and a size for every code; every code is 1 (tetrahedra, four vertices per cell unless

@@ -29,6 +29,31 @@ TEST(PointNumbersFit, BelowTheVertexCountAndBelowTwoTo31) {
   EXPECT_FALSE(point_numbers_fit(span(U64s{(std::uint64_t{1} << 32) + 1}), 5));
 }
 
+TEST(NarrowPointNumbers, WritesTheLow32BitsAndChecksAsPointNumbersFit) {
+  struct Case {
+    U64s indices;
+    std::uint64_t vertex_count;
+  };
+  const Case cases[] = {
+      {{}, 0},
+      {{0, 4, 2}, 5},
+      {{0, 5}, 5},
+      {{0}, 0},
+      {{kTwoTo31 - 1, 3}, kTwoTo31 + 10},
+      {{3, kTwoTo31}, kTwoTo31 + 10},
+      {{(std::uint64_t{1} << 32) + 1, 0}, 5},
+      {{7, std::numeric_limits<std::uint64_t>::max(), 1}, 5},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::int32_t> out(c.indices.size(), 99);
+    EXPECT_EQ(narrow_point_numbers(c.indices.data(), c.indices.size(), c.vertex_count, out.data()),
+              point_numbers_fit(span(c.indices), c.vertex_count));
+    for (std::size_t i = 0; i < c.indices.size(); ++i) {
+      EXPECT_EQ(out[i], static_cast<std::int32_t>(static_cast<std::uint32_t>(c.indices[i])));
+    }
+  }
+}
+
 TEST(CellBlocksFit, BlocksThatPartitionTheIndices) {
   const std::vector<std::uint8_t> codes{1, 0};
   EXPECT_TRUE(cell_blocks_fit(span(U64s{5, 2}), span(U64s{4, 3}), span(codes), 26));

@@ -74,6 +74,10 @@ class GA_ATINumeric : public GA_Attribute {
   T getValue(GA_Offset offset, int comp) const;
   template <typename T>
   void setValue(GA_Offset offset, int comp, T value);
+  // Components 0, 1 and 2 of one element at once (T in fpreal32, fpreal64), as three setValue
+  // calls would write them.
+  template <typename T>
+  void setValue3(GA_Offset offset, T x, T y, T z);
   // Element start + i, component `comp`, gets data[i * stride], for i in [0, n).
   template <typename T>
   void setValues(GA_Offset start, GA_Size n, const T* data, int stride, int comp);

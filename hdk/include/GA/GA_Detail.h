@@ -17,6 +17,7 @@
 // elements.
 #pragma once
 
+#include <new>
 #include <vector>
 
 #include "GA/GA_AttributeDict.h"
@@ -185,12 +186,73 @@ class GA_Detail {
                                 int tuple_size, const GA_Defaults& defaults);
   void destroyAttributeAt(GA_AttributeOwner owner, GA_Attribute* attrib);
 
+  // The point of every vertex offset (GA_INVALID_OFFSET for none), 32 bits per vertex while
+  // every point offset stored fits in them (all but details of more than 2^31 points), else 64.
+  class VertexPoints {
+   public:
+    size_t size() const noexcept { return myWide ? myWideValues.size() : myValues.size(); }
+    GA_Offset get(size_t vertex) const noexcept {
+      return myWide ? myWideValues[vertex] : static_cast<GA_Offset>(myValues[vertex]);
+    }
+    void set(size_t vertex, GA_Offset point);
+    // Grows to `size` entries; new ones hold GA_INVALID_OFFSET.
+    void growTo(size_t size);
+    // Makes the entries from `at` on startpt + numbers[k] for k in [0, n), dropping any beyond;
+    // returns the smallest and the largest number. The entries are written before the caller
+    // checks the numbers (each must name a point below `point_limit`): the caller cuts them off
+    // again (resize) when it refuses them.
+    void assignNumbers(size_t at, GA_Offset startpt, const int* numbers, size_t n,
+                       GA_Offset point_limit, int& lowest, int& highest);
+    void resize(size_t size);
+    // Every entry equal to `point` becomes GA_INVALID_OFFSET.
+    void clearPoint(GA_Offset point) noexcept;
+    bool holds(GA_Offset point) const noexcept;
+
+   private:
+    // The entries' storage: resize() without a value leaves new entries unset (the caller
+    // writes them at once), and large blocks come with their pages already provided.
+    template <typename T>
+    struct Storage {
+      typedef T value_type;
+      Storage() noexcept = default;
+      template <typename U>
+      Storage(const Storage<U>&) noexcept {}  // NOLINT: allocator rebinding
+      T* allocate(size_t n);
+      void deallocate(T* block, size_t n) noexcept;
+      template <typename U, typename... Args>
+      void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(static_cast<Args&&>(args)...);
+      }
+      template <typename U>
+      void construct(U* place) noexcept {
+        ::new (static_cast<void*>(place)) U;
+      }
+      template <typename U>
+      bool operator==(const Storage<U>&) const noexcept {
+        return true;
+      }
+      template <typename U>
+      bool operator!=(const Storage<U>&) const noexcept {
+        return false;
+      }
+    };
+
+    static bool fitsNarrow(GA_Offset point) noexcept {
+      return point >= GA_INVALID_OFFSET && point <= INT32_MAX;
+    }
+    void widen();
+
+    std::vector<int32, Storage<int32>> myValues;
+    std::vector<GA_Offset, Storage<GA_Offset>> myWideValues;
+    bool myWide = false;
+  };
+
   GA_IndexMap myPointMap;
   GA_IndexMap myVertexMap;
   GA_IndexMap myPrimitiveMap;
   GA_IndexMap myGlobalMap;
   GA_AttributeDict myDicts[GA_ATTRIB_OWNER_N];
-  std::vector<GA_Offset> myVertexPoints;
+  VertexPoints myVertexPoints;
   GA_PrimitiveList myPrimitives;
   GA_ATINumeric* myP = nullptr;
 };

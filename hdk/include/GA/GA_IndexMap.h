@@ -56,9 +56,29 @@ class GA_IndexMap {
   // [0, offsetSize()).
   GA_Index indexFromOffset(GA_Offset offset) const;
   // True when an element lives at `offset`.
-  bool isOffsetActive(GA_Offset offset) const noexcept;
+  bool isOffsetActive(GA_Offset offset) const noexcept {
+    if (offset < 0 || offset >= myOffsetSize) {
+      return false;
+    }
+    if (myTrivial) {
+      return offset >= myFirst && offset < myFirst + myCount;
+    }
+    return myIndexOf[static_cast<size_t>(offset)] != GA_INVALID_INDEX;
+  }
   // The first live offset at or after `offset`, or offsetSize() when there is none.
-  GA_Offset nextActiveOffset(GA_Offset offset) const noexcept;
+  GA_Offset nextActiveOffset(GA_Offset offset) const noexcept {
+    // Defined here, as isOffsetActive, so that walks over millions of elements stay cheap.
+    if (myTrivial) {
+      if (offset < 0) {
+        offset = 0;
+      }
+      if (myCount == 0 || offset >= myFirst + myCount) {
+        return myOffsetSize;
+      }
+      return offset < myFirst ? myFirst : offset;
+    }
+    return nextActiveTableOffset(offset);
+  }
   // The end of the run of live offsets that starts at the live offset `offset`.
   GA_Offset activeRunEnd(GA_Offset offset) const noexcept;
 
@@ -70,6 +90,8 @@ class GA_IndexMap {
   bool destroyOffset(GA_Offset offset);
   // Leaves the trivial form: builds the tables for the current run.
   void makeTables();
+  // nextActiveOffset for the table form.
+  GA_Offset nextActiveTableOffset(GA_Offset offset) const noexcept;
 
   GA_Detail* myDetail;
   GA_AttributeOwner myOwner;

@@ -15,7 +15,11 @@ class GA_Iterator {
   // The current element's offset; meaningless at the end.
   GA_Offset getOffset() const noexcept { return myOffset; }
   GA_Offset operator*() const noexcept { return myOffset; }
-  void advance() noexcept;
+  void advance() noexcept {
+    if (!atEnd()) {
+      myOffset = myMap->nextActiveOffset(myOffset + 1);
+    }
+  }
   GA_Iterator& operator++() noexcept {
     advance();
     return *this;

@@ -1,7 +1,10 @@
 // GA_PrimitiveList: the primitives of a detail.
 //
-// Primitives are kept as flat per-offset columns (type, first vertex, vertex count, closed
-// flag), so that building millions of them costs a few bulk appends. Primitive objects
+// Primitives are kept as runs: one entry per block of consecutive primitive offsets that share a
+// type, a vertex count and a closed flag and whose vertices take consecutive vertex offsets, as
+// every primitive block builds them. Building millions of primitives thus costs a few entries,
+// and a lookup a search over the runs (answered at once for the run the previous lookup found,
+// or the one after it, so walks in offset order stay cheap). Primitive objects
 // (GA_Primitive) are made only when asked for: hardenPrimitives() makes one per primitive
 // offset, and get() hardens on first use. The objects stay at their addresses for the life of
 // the detail.
@@ -30,13 +33,29 @@ class GA_PrimitiveList {
   friend class GA_Primitive;
 
   explicit GA_PrimitiveList(GA_Detail& detail) noexcept : myDetail(&detail) {}
-  // Makes room for the offsets [0, offset_size); new entries are empty primitives of no type.
-  void growTo(GA_Offset offset_size);
+  // Primitives offsets [first, first + count), each of `size` vertices, the first one's from
+  // first_vertex on. Offsets that no run holds (added through the index map alone) are empty
+  // primitives of no type.
+  struct Run {
+    GA_Offset first;
+    GA_Size count;
+    GA_Offset first_vertex;
+    GA_Size size;
+    int type;
+    bool closed;
+  };
+
+  // The run that holds primitive offset `offset`, or null.
+  const Run* find(GA_Offset offset) const noexcept;
+  // Makes room for `runs` more runs, so that appending them cannot fail.
+  void reserveRuns(size_t runs);
+  // Appends `count` primitives from offset `first` on, after every run there is; extends the last
+  // run when they continue it. Room must have been reserved.
+  void appendRun(GA_Offset first, GA_Size count, GA_Offset first_vertex, GA_Size size, int type,
+                 bool closed) noexcept;
 
   GA_Detail* myDetail;
-  std::vector<int> myTypes;
-  std::vector<GA_Offset> myFirstVertex;
-  std::vector<GA_Size> myVertexCount;
-  std::vector<unsigned char> myClosed;
+  std::vector<Run> myRuns;
+  mutable size_t myLastFound = 0;
   mutable std::deque<GA_Primitive> myObjects;
 };

@@ -39,6 +39,12 @@ class UT_IStream {
 
   // Replaces the buffer's contents with the rest of the stream. Returns false when a read
   // fails; the buffer then holds what was read before the failure.
+  //
+  // Stand-in detail: the rest of a regular file (64 KiB or more) is not copied but mapped into
+  // the buffer, private and copy-on-write, so that the bytes come straight from the system's
+  // page cache; a source of known size is otherwise read with one read of that size. As with
+  // any mapped file, a file that another process cuts shorter while the buffer holds it ends
+  // this process when the lost bytes are read.
   bool getAll(UT_WorkBuffer& buffer);
 
   // Stand-in only, for tests: the stream delivers at most `bytes` more bytes, and a read that
@@ -56,6 +62,9 @@ class UT_IStream {
 
  private:
   exint readSource(char* buffer, exint size);
+  // Maps the rest of a regular file into `buffer`; false, with the stream unchanged, when it
+  // does not apply or the system refuses.
+  bool mapRest(UT_WorkBuffer& buffer);
   // Bytes left in the source when that is known (memory, regular files), else -1.
   exint remainingHint() const noexcept;
 

@@ -3,8 +3,9 @@
 // The host-side builders never look inside a mesh: they ask for flat copies of what they need
 // (positions, connectivity, and for an unstructured mesh the cell count, vertices per cell and
 // cell code of each block) and append those to host geometry. Every read-out makes a new vector
-// in one pass over the mesh's own flat lists; the receiver owns it. The mesh is borrowed for the
-// call and left unchanged; nothing is cached between calls.
+// in one pass over the mesh's own flat lists; the receiver owns it. The one exception is
+// unstructured_mesh_indices_view, which lends the mesh's index list instead. The mesh is borrowed
+// for the call and left unchanged; nothing is cached between calls.
 //
 // Flat forms:
 //   positions   x, y, z of vertex 0, then of vertex 1, ... (three doubles per vertex)
@@ -17,6 +18,7 @@
 #include <memory>
 
 #include "tessaly/meshlib/mesh.h"
+#include "tessaly/values/span.h"
 #include "tessaly/values/vec.h"
 
 namespace tessaly {
@@ -24,6 +26,11 @@ namespace tessaly {
 Vec<double> unstructured_mesh_positions(const UnstructuredMesh& mesh);
 // The vertex indices of every cell, cell after cell, blocks in order.
 Vec<std::uint64_t> unstructured_mesh_indices(const UnstructuredMesh& mesh);
+// The same indices without a copy: a read-only view of the mesh's own index list, borrowed for
+// the call that asked for it. It is valid only while the mesh lives unchanged; the receiver
+// neither keeps it past its call nor frees it. For the host-side builder of the load, which
+// reads the list once (a copy of tens of megabytes would cost as much as the build).
+Span<std::uint64_t> unstructured_mesh_indices_view(const UnstructuredMesh& mesh) noexcept;
 // The number of cells of each block; empty when the cell offsets have fewer than two entries.
 Vec<std::uint64_t> unstructured_mesh_block_counts(const UnstructuredMesh& mesh);
 // The vertices per cell of each block: its index count divided by its cell count (the remainder

@@ -42,9 +42,9 @@
 
 namespace tessaly {
 
-// The memory of the reader's arrays. Large arrays are placed so that the system can back them
-// with huge pages where it offers them: a parse writes each array once, front to back, and
-// taking the first touch of every 4 KiB page one fault at a time would cost more than the parse.
+// The memory of the reader's arrays. Large arrays get mappings of their own whose pages the
+// system provides all at once: a parse writes each array once, front to back, and taking the
+// first touch of every 4 KiB page one fault at a time would cost more than the parse.
 // msh_allocate_array throws std::bad_alloc when the memory cannot be had.
 void* msh_allocate_array(std::size_t bytes);
 void msh_free_array(void* block, std::size_t bytes) noexcept;

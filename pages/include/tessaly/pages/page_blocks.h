@@ -1,0 +1,51 @@
+// Large blocks straight from the system, for the mesh side's heap blocks (values) and the
+// reader's arrays (msh), whose users fill them right after asking for them.
+//
+// Why: in the load of a big file most of the time goes to the system providing fresh pages, one
+// fault per 4 KiB page at its first touch. A block here is a private anonymous mapping whose
+// pages the system provides all at once, which costs about two thirds as much. And while a
+// PageBlockReuse lives on the calling thread, freed blocks are kept and handed out again to
+// later requests of that thread, so that the late stages of a load (the host-side build) write
+// into pages that its early stages (the reader) have already paid for. Nothing is kept past the
+// outermost scope: the kept blocks go back to the system when it ends, and the blocks kept
+// within it are never more than what the thread had freed in it.
+//
+// Nothing here throws or ends the process. Under the address sanitizer page_blocks_wanted() is
+// false: callers then take their large blocks from the ordinary heap, where the sanitizer
+// watches them (the blocks here still work, for their own tests).
+#pragma once
+
+#include <cstddef>
+
+namespace tessaly {
+
+// Requests of at least this many bytes are worth a block of their own.
+constexpr std::size_t kPageBlockMinBytes = std::size_t{1} << 20;
+// Blocks are made of whole pages of this size, and aligned to one.
+constexpr std::size_t kPageBlockPageBytes = 4096;
+
+// Whether large blocks should come from here in this build.
+bool page_blocks_wanted() noexcept;
+
+// A block of `bytes` bytes (at least 1), aligned to a page; null when the system refuses.
+// `zeroed` tells whether every byte of it reads as zero: true for a fresh block, false for one
+// handed out again, which holds what it held before.
+void* page_block_allocate(std::size_t bytes, bool& zeroed) noexcept;
+
+// Gives back a block of page_block_allocate, with the size asked for then. Inside a
+// PageBlockReuse the block is kept for later requests of this thread; otherwise it goes back to
+// the system at once.
+void page_block_free(void* block, std::size_t bytes) noexcept;
+
+// While one lives on a thread, the blocks that thread frees are kept for its later requests;
+// when the outermost one on the thread ends, every kept block goes back to the system. Scopes
+// nest; they are not shared between threads.
+class PageBlockReuse {
+ public:
+  PageBlockReuse() noexcept;
+  ~PageBlockReuse();
+  PageBlockReuse(const PageBlockReuse&) = delete;
+  PageBlockReuse& operator=(const PageBlockReuse&) = delete;
+};
+
+}  // namespace tessaly

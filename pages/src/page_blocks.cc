@@ -1,0 +1,149 @@
+#include "tessaly/pages/page_blocks.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace tessaly {
+namespace {
+
+// A run of pages kept for reuse: [start, start + bytes).
+struct Kept {
+  char* start;
+  std::size_t bytes;
+};
+
+// At most this many runs are kept at a time (a load frees a few dozen large blocks at most);
+// a block freed past that goes back to the system.
+constexpr std::size_t kMaxKept = 64;
+
+struct ThreadBlocks {
+  unsigned depth;
+  std::size_t count;
+  Kept kept[kMaxKept];
+};
+
+thread_local ThreadBlocks blocks_of_thread;
+
+std::size_t page_rounded(std::size_t bytes) {
+  return (bytes + kPageBlockPageBytes - 1) / kPageBlockPageBytes * kPageBlockPageBytes;
+}
+
+void remove_kept(ThreadBlocks& blocks, std::size_t at) {
+  blocks.kept[at] = blocks.kept[blocks.count - 1];
+  --blocks.count;
+}
+
+// Takes `size` bytes (whole pages) from the smallest kept run that holds them, or null.
+void* take_kept(ThreadBlocks& blocks, std::size_t size) {
+  std::size_t best = blocks.count;
+  for (std::size_t i = 0; i < blocks.count; ++i) {
+    if (blocks.kept[i].bytes >= size &&
+        (best == blocks.count || blocks.kept[i].bytes < blocks.kept[best].bytes)) {
+      best = i;
+    }
+  }
+  if (best == blocks.count) {
+    return nullptr;
+  }
+  Kept& run = blocks.kept[best];
+  char* block = run.start;
+  run.start += size;
+  run.bytes -= size;
+  if (run.bytes == 0) {
+    remove_kept(blocks, best);
+  }
+  return block;
+}
+
+// Keeps [start, start + size), joined with the kept runs it touches. False when there is no
+// room left to keep it.
+bool keep(ThreadBlocks& blocks, char* start, std::size_t size) {
+  // Neighbouring runs of pages join into one, whether or not they came from one mapping: a run
+  // that spans two mappings is used and unmapped as one all the same.
+  for (std::size_t i = 0; i < blocks.count;) {
+    Kept& run = blocks.kept[i];
+    if (run.start + run.bytes == start) {
+      start = run.start;
+      size += run.bytes;
+      remove_kept(blocks, i);
+    } else if (start + size == run.start) {
+      size += run.bytes;
+      remove_kept(blocks, i);
+    } else {
+      ++i;
+    }
+  }
+  if (blocks.count == kMaxKept) {
+    return false;
+  }
+  blocks.kept[blocks.count++] = Kept{start, size};
+  return true;
+}
+
+}  // namespace
+
+bool page_blocks_wanted() noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return false;
+#else
+  return true;
+#endif
+#else
+  return true;
+#endif
+}
+
+void* page_block_allocate(std::size_t bytes, bool& zeroed) noexcept {
+  const std::size_t size = page_rounded(bytes == 0 ? 1 : bytes);
+  if (size < bytes) {
+    return nullptr;
+  }
+  ThreadBlocks& blocks = blocks_of_thread;
+  if (blocks.depth > 0) {
+    if (void* block = take_kept(blocks, size)) {
+      zeroed = false;
+      return block;
+    }
+  }
+  // MAP_POPULATE: every page at once, instead of one fault per page at its first touch.
+  void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (block == MAP_FAILED) {
+    return nullptr;
+  }
+  zeroed = true;
+  return block;
+}
+
+void page_block_free(void* block, std::size_t bytes) noexcept {
+  if (block == nullptr) {
+    return;
+  }
+  const std::size_t size = page_rounded(bytes == 0 ? 1 : bytes);
+  ThreadBlocks& blocks = blocks_of_thread;
+  if (blocks.depth > 0 && keep(blocks, static_cast<char*>(block), size)) {
+    return;
+  }
+  munmap(block, size);
+}
+
+PageBlockReuse::PageBlockReuse() noexcept {
+  ++blocks_of_thread.depth;
+}
+
+PageBlockReuse::~PageBlockReuse() {
+  ThreadBlocks& blocks = blocks_of_thread;
+  if (--blocks.depth > 0) {
+    return;
+  }
+  for (std::size_t i = 0; i < blocks.count; ++i) {
+    munmap(blocks.kept[i].start, blocks.kept[i].bytes);
+  }
+  blocks.count = 0;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,156 @@
+#include "tessaly/pages/page_blocks.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+bool all_bytes_are(const void* block, std::size_t bytes, unsigned char value) {
+  const auto* p = static_cast<const unsigned char*>(block);
+  for (std::size_t i = 0; i < bytes; ++i) {
+    if (p[i] != value) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void* allocate(std::size_t bytes, bool& zeroed) {
+  zeroed = false;
+  return page_block_allocate(bytes, zeroed);
+}
+
+TEST(PageBlocks, FreshBlocksArePageAlignedZeroedAndWritable) {
+  for (const std::size_t bytes : {std::size_t{1}, std::size_t{4096}, kMiB + 1, 3 * kMiB}) {
+    SCOPED_TRACE(bytes);
+    bool zeroed = false;
+    void* block = allocate(bytes, zeroed);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(zeroed);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % kPageBlockPageBytes, 0u);
+    EXPECT_TRUE(all_bytes_are(block, bytes, 0));
+    std::memset(block, 0x5a, bytes);
+    EXPECT_TRUE(all_bytes_are(block, bytes, 0x5a));
+    page_block_free(block, bytes);
+  }
+}
+
+TEST(PageBlocks, OutsideAScopeNothingIsKept) {
+  bool zeroed = false;
+  void* block = allocate(2 * kMiB, zeroed);
+  std::memset(block, 1, 2 * kMiB);
+  page_block_free(block, 2 * kMiB);
+  void* again = allocate(2 * kMiB, zeroed);
+  EXPECT_TRUE(zeroed);
+  EXPECT_TRUE(all_bytes_are(again, 2 * kMiB, 0));
+  page_block_free(again, 2 * kMiB);
+}
+
+TEST(PageBlocks, InAScopeFreedBlocksServeLaterRequests) {
+  const PageBlockReuse reuse;
+  bool zeroed = false;
+  auto* big = static_cast<char*>(allocate(4 * kMiB, zeroed));
+  ASSERT_TRUE(zeroed);
+  std::memset(big, 7, 4 * kMiB);
+  page_block_free(big, 4 * kMiB);
+
+  // Smaller requests are cut from the front of the kept pages, in whole pages; they hold what
+  // the pages held.
+  void* first = allocate(kMiB + 10, zeroed);
+  EXPECT_EQ(first, big);
+  EXPECT_FALSE(zeroed);
+  EXPECT_TRUE(all_bytes_are(first, kMiB + 10, 7));
+  void* second = allocate(kMiB, zeroed);
+  EXPECT_EQ(second, big + kMiB + kPageBlockPageBytes);
+  EXPECT_FALSE(zeroed);
+  // More than is left: a fresh block.
+  void* third = allocate(3 * kMiB, zeroed);
+  EXPECT_TRUE(zeroed);
+  EXPECT_TRUE(all_bytes_are(third, 3 * kMiB, 0));
+
+  // Freed neighbours join again: the whole first block serves one request once more.
+  page_block_free(second, kMiB);
+  page_block_free(first, kMiB + 10);
+  void* whole = allocate(4 * kMiB, zeroed);
+  EXPECT_EQ(whole, big);
+  EXPECT_FALSE(zeroed);
+  page_block_free(whole, 4 * kMiB);
+  page_block_free(third, 3 * kMiB);
+}
+
+TEST(PageBlocks, TheSmallestKeptRunThatFitsIsUsed) {
+  const PageBlockReuse reuse;
+  bool zeroed = false;
+  void* large = allocate(8 * kMiB, zeroed);
+  void* spacer = allocate(kMiB, zeroed);  // keeps the two apart
+  void* small = allocate(2 * kMiB, zeroed);
+  page_block_free(large, 8 * kMiB);
+  page_block_free(small, 2 * kMiB);
+  EXPECT_EQ(allocate(2 * kMiB, zeroed), small);
+  EXPECT_EQ(allocate(2 * kMiB, zeroed), large);
+  page_block_free(small, 2 * kMiB);
+  page_block_free(large, 2 * kMiB);
+  page_block_free(static_cast<char*>(large) + 2 * kMiB, 6 * kMiB);
+  page_block_free(spacer, kMiB);
+}
+
+TEST(PageBlocks, KeptBlocksGoBackWhenTheOutermostScopeEnds) {
+  bool zeroed = false;
+  {
+    const PageBlockReuse outer;
+    {
+      const PageBlockReuse inner;
+      void* block = allocate(2 * kMiB, zeroed);
+      std::memset(block, 3, 2 * kMiB);
+      page_block_free(block, 2 * kMiB);
+    }
+    // The inner scope's end keeps them: the outer one still lives.
+    void* kept = allocate(2 * kMiB, zeroed);
+    EXPECT_FALSE(zeroed);
+    EXPECT_TRUE(all_bytes_are(kept, 2 * kMiB, 3));
+    page_block_free(kept, 2 * kMiB);
+  }
+  const PageBlockReuse next;
+  void* fresh = allocate(2 * kMiB, zeroed);
+  EXPECT_TRUE(zeroed);
+  page_block_free(fresh, 2 * kMiB);
+}
+
+TEST(PageBlocks, MoreFreedBlocksThanCanBeKept) {
+  const PageBlockReuse reuse;
+  constexpr int kBlocks = 100;
+  void* blocks[kBlocks];
+  bool zeroed = false;
+  // Every other one is freed, so that no two kept ones are neighbours.
+  for (void*& block : blocks) {
+    block = allocate(kPageBlockPageBytes, zeroed);
+    ASSERT_NE(block, nullptr);
+  }
+  for (int i = 0; i < kBlocks; i += 2) {
+    page_block_free(blocks[i], kPageBlockPageBytes);
+  }
+  for (int i = 0; i < kBlocks; i += 2) {
+    void* again = allocate(kPageBlockPageBytes, zeroed);
+    ASSERT_NE(again, nullptr);
+    std::memset(again, 9, kPageBlockPageBytes);
+    page_block_free(again, kPageBlockPageBytes);
+  }
+  for (int i = 1; i < kBlocks; i += 2) {
+    page_block_free(blocks[i], kPageBlockPageBytes);
+  }
+}
+
+TEST(PageBlocks, ARequestTooLargeForTheSystemIsRefused) {
+  bool zeroed = false;
+  EXPECT_EQ(page_block_allocate(std::size_t{1} << 62, zeroed), nullptr);
+  EXPECT_EQ(page_block_allocate(SIZE_MAX, zeroed), nullptr);
+  page_block_free(nullptr, 10);
+}
+
+}  // namespace
+}  // namespace tessaly

@@ -1,0 +1,94 @@
+// The load of one file in a fresh process, cut into its stages: the stream's getAll, the reader,
+// the conversion into a mesh, the release of the parsed file, the host-side build, and the
+// release of the mesh, of the detail and of the large blocks kept for reuse during the load. A load
+// in a new process pays for every page of memory it touches for the first time, which a benchmark
+// that repeats the load in one process hides; run this program several times (tools/time_load.sh
+// does) to see that cost.
+//
+// Usage: load_stages FILE
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "GU/GU_Detail.h"
+#include "UT/UT_IStream.h"
+#include "UT/UT_WorkBuffer.h"
+#include "tessaly/bridge/mesh/detail_entries.h"
+#include "tessaly/meshlib/msh_import.h"
+#include "tessaly/msh/msh_reader.h"
+#include "tessaly/pages/page_blocks.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point& start) {
+  const Clock::time_point now = Clock::now();
+  const double ms = std::chrono::duration<double, std::milli>(now - start).count();
+  start = now;
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: load_stages FILE\n");
+    return 2;
+  }
+  Clock::time_point start = Clock::now();
+  Clock::time_point first = start;
+  // As the plug-in's load routine: freed large blocks serve later stages until the load ends.
+  auto reuse = std::make_unique<tessaly::PageBlockReuse>();
+  UT_IFStream stream;
+  if (!stream.open(argv[1], UT_ISTREAM_BINARY)) {
+    std::fprintf(stderr, "load_stages: cannot open %s\n", argv[1]);
+    return 1;
+  }
+  UT_WorkBuffer bytes;
+  if (!stream.getAll(bytes)) {
+    std::fprintf(stderr, "load_stages: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  const double get_all = ms_since(start);
+
+  std::optional<tessaly::MshParseResult> parsed(tessaly::parse_msh(
+      std::string_view(bytes.buffer(), static_cast<std::size_t>(bytes.length()))));
+  if (!parsed->ok()) {
+    std::fprintf(stderr, "load_stages: refused: %s\n", parsed->error()->message.c_str());
+    return 1;
+  }
+  const double read = ms_since(start);
+  auto converted = tessaly::unstructured_mesh_from_msh(*parsed->parsed());
+  if (converted.is_err()) {
+    std::fprintf(stderr, "load_stages: cannot convert %s\n", argv[1]);
+    return 1;
+  }
+  auto mesh = std::make_unique<tessaly::MeshVariant>();
+  mesh->payload = std::move(converted).take_value();
+  const double convert = ms_since(start);
+  parsed.reset();
+  const double release_parsed = ms_since(start);
+
+  auto detail = std::make_unique<GU_Detail>();
+  tessaly::add_mesh_to_detail(*mesh, *detail);
+  const double build = ms_since(start);
+  const long long points = detail->getNumPoints();
+  const long long prims = detail->getNumPrimitives();
+  mesh.reset();
+  const double release_mesh = ms_since(start);
+  detail.reset();
+  const double release_detail = ms_since(start);
+  reuse.reset();
+  const double release_kept = ms_since(start);
+  const double total = ms_since(first);
+
+  std::printf(
+      "%lld points, %lld prims | getAll %6.1f  read %6.1f  convert %6.1f  free parsed %5.1f  "
+      "build %6.1f  free mesh %5.1f  free detail %5.1f  free kept %5.1f | total %6.1f ms\n",
+      points, prims, get_all, read, convert, release_parsed, build, release_mesh, release_detail,
+      release_kept, total);
+  return 0;
+}
