@@ -2,7 +2,9 @@
 # Builds everything and runs every test, as CI does:
 #   1. g++, Debug, AddressSanitizer + UndefinedBehaviorSanitizer: build, then the whole suite;
 #   2. clang++, the same build and suite (warnings are errors in both);
-#   3. source checks: clang-format, and generated tables that must match their generator.
+#   3. g++ Release: the same suite on the unsanitized build, whose large blocks take the paths
+#      the sanitizers turn off;
+#   4. source checks: clang-format, and generated tables that must match their generator.
 # Any failure, warning or sanitizer report stops the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +28,7 @@ fi
 
 stage() { printf '\n=== %s ===\n' "$*"; }
 
-for preset in asan clang; do
+for preset in asan clang release; do
   stage "build and test: $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
