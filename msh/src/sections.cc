@@ -134,7 +134,7 @@ bool parse_entity_list(MshCursor& c, std::uint64_t count, bool points, MshEntity
     if (points) {
       std::memcpy(box + 3, box, 3 * sizeof(double));
     }
-    list.bounding_boxes.insert(list.bounding_boxes.end(), box, box + 6);
+    list.bounding_boxes.append(box, 6);
     MSH_TRY(read_int_list(c, list.physical_tags));
     list.physical_offsets.push_back(list.physical_tags.size());
     if (!points) {

@@ -4,6 +4,12 @@
 // the byte size and alignment it was made with, so that buffers can change hands (a typed vector
 // becoming an attribute's type-erased element buffer) without a copy. A failed allocation is
 // fatal; nothing here throws.
+//
+// Blocks of an alignment up to kSharedBlockAlignment (16) are shared blocks
+// (tessaly/pages/shared_blocks.h): allocate() makes them with shared_block_allocate() and
+// deallocate() gives them back with shared_block_free(). A shared block made elsewhere (an array
+// of the MSH reader) may therefore be handed to a Vec with from_raw_parts(), with the element
+// count that its byte count holds, and is freed here like any other.
 #pragma once
 
 #include <cstddef>

@@ -70,7 +70,9 @@ class Vec {
   }
 
   // Takes over a block made by tessaly::allocate() for `capacity` elements of T (or no block
-  // when capacity is 0), of which the first `length` hold values.
+  // when capacity is 0), of which the first `length` hold values. For an alignof(T) of at most
+  // kSharedBlockAlignment that may be any shared block of capacity * sizeof(T) bytes
+  // (tessaly/values/alloc.h).
   static Vec from_raw_parts(RawParts<T> parts) noexcept {
     Vec v;
     v.data_ = parts.data;
