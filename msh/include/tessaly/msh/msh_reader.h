@@ -9,8 +9,10 @@
 // (whose allocation failures are fatal) and catches std::bad_alloc itself.
 //
 // Storage is flat so that a mesh of millions of elements costs a few allocations: one array of
-// node tags and one of coordinates per node block, one array of element tags and one of node
-// tags per element block. Text and binary files (either byte order, size values of 1, 2, 4, 8
+// node tags and one of coordinates per node block, one array of node tags per element block.
+// Element tags are read and checked (a malformed or too large one refuses the file) but not
+// kept: nothing reads them, and on a big file they would cost as much memory as the
+// coordinates. Text and binary files (either byte order, size values of 1, 2, 4, 8
 // or 16 bytes) give the same result.
 //
 // How to find a node by its tag (for the import). A tag resolves to the node listed with it:
@@ -250,7 +252,6 @@ struct MshElementBlock {
   std::uint8_t element_type{};        // the Gmsh element type number; 4 is the 4-node tetrahedron
   std::uint32_t nodes_per_element{};  // from the element type (0 for the polygon types)
   std::uint64_t element_count{};
-  MshVector<std::uint64_t> element_tags;  // element_count tags in file order
   // Element i's node tags, in file order, are
   // node_tags[i * nodes_per_element .. (i + 1) * nodes_per_element).
   MshVector<std::uint64_t> node_tags;
