@@ -2,7 +2,13 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+
+// Linux 5.14 and later; older kernels refuse it, and the pages are then provided on first touch.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace tessaly {
 namespace {
@@ -56,6 +62,54 @@ void* take_kept(ThreadBlocks& blocks, std::size_t size) {
   return block;
 }
 
+// A block of `size` bytes (whole pages) made of kept runs that no one of them holds: the largest
+// runs are moved into one new range, where their pages keep what they hold (moving pages costs
+// a small fraction of providing them), and the rest of the range gets fresh pages. Null when no
+// kept run could be moved. A run the system refuses to move (one that spans mappings it cannot
+// move as one) stays kept.
+void* gather_kept(ThreadBlocks& blocks, std::size_t size) {
+  if (blocks.count == 0) {
+    return nullptr;
+  }
+  void* range = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (range == MAP_FAILED) {
+    return nullptr;
+  }
+  char* const block = static_cast<char*>(range);
+  // The runs by size, largest first, as they are before any moves.
+  Kept order[kMaxKept];
+  const std::size_t runs = blocks.count;
+  std::copy(blocks.kept, blocks.kept + runs, order);
+  std::sort(order, order + runs, [](const Kept& a, const Kept& b) { return a.bytes > b.bytes; });
+  std::size_t filled = 0;
+  for (std::size_t r = 0; r < runs && filled < size; ++r) {
+    const std::size_t length = std::min(order[r].bytes, size - filled);
+    if (mremap(order[r].start, length, length, MREMAP_MAYMOVE | MREMAP_FIXED, block + filled) ==
+        MAP_FAILED) {
+      continue;
+    }
+    filled += length;
+    for (std::size_t i = 0; i < blocks.count; ++i) {
+      if (blocks.kept[i].start == order[r].start) {
+        blocks.kept[i].start += length;
+        blocks.kept[i].bytes -= length;
+        if (blocks.kept[i].bytes == 0) {
+          remove_kept(blocks, i);
+        }
+        break;
+      }
+    }
+  }
+  if (filled == 0) {
+    munmap(range, size);
+    return nullptr;
+  }
+  if (filled < size) {
+    madvise(block + filled, size - filled, MADV_POPULATE_WRITE);
+  }
+  return block;
+}
+
 // Keeps [start, start + size), joined with the kept runs it touches. False when there is no
 // room left to keep it.
 bool keep(ThreadBlocks& blocks, char* start, std::size_t size) {
@@ -105,6 +159,10 @@ void* page_block_allocate(std::size_t bytes, bool& zeroed) noexcept {
   ThreadBlocks& blocks = blocks_of_thread;
   if (blocks.depth > 0) {
     if (void* block = take_kept(blocks, size)) {
+      zeroed = false;
+      return block;
+    }
+    if (void* block = gather_kept(blocks, size)) {
       zeroed = false;
       return block;
     }

@@ -68,10 +68,6 @@ TEST(PageBlocks, InAScopeFreedBlocksServeLaterRequests) {
   void* second = allocate(kMiB, zeroed);
   EXPECT_EQ(second, big + kMiB + kPageBlockPageBytes);
   EXPECT_FALSE(zeroed);
-  // More than is left: a fresh block.
-  void* third = allocate(3 * kMiB, zeroed);
-  EXPECT_TRUE(zeroed);
-  EXPECT_TRUE(all_bytes_are(third, 3 * kMiB, 0));
 
   // Freed neighbours join again: the whole first block serves one request once more.
   page_block_free(second, kMiB);
@@ -79,8 +75,44 @@ TEST(PageBlocks, InAScopeFreedBlocksServeLaterRequests) {
   void* whole = allocate(4 * kMiB, zeroed);
   EXPECT_EQ(whole, big);
   EXPECT_FALSE(zeroed);
+  EXPECT_TRUE(all_bytes_are(whole, 4 * kMiB, 7));
   page_block_free(whole, 4 * kMiB);
-  page_block_free(third, 3 * kMiB);
+}
+
+// A request that no kept run holds alone gets the kept runs moved side by side, largest first,
+// with what they held, and fresh pages for the rest; the moved runs are no longer kept.
+TEST(PageBlocks, KeptRunsTooSmallAloneAreGatheredIntoOneBlock) {
+  const PageBlockReuse reuse;
+  bool zeroed = false;
+  void* small = allocate(kMiB, zeroed);
+  void* spacer = allocate(kPageBlockPageBytes, zeroed);  // keeps the two apart
+  void* large = allocate(2 * kMiB, zeroed);
+  std::memset(small, 1, kMiB);
+  std::memset(large, 2, 2 * kMiB);
+  page_block_free(small, kMiB);
+  page_block_free(large, 2 * kMiB);
+
+  auto* gathered = static_cast<char*>(allocate(4 * kMiB, zeroed));
+  ASSERT_NE(gathered, nullptr);
+  EXPECT_FALSE(zeroed);
+  EXPECT_TRUE(all_bytes_are(gathered, 2 * kMiB, 2));
+  EXPECT_TRUE(all_bytes_are(gathered + 2 * kMiB, kMiB, 1));
+  EXPECT_TRUE(all_bytes_are(gathered + 3 * kMiB, kMiB, 0));
+  std::memset(gathered, 4, 4 * kMiB);
+  EXPECT_TRUE(all_bytes_are(gathered, 4 * kMiB, 4));
+
+  // Nothing is kept any more: the next request is fresh.
+  void* next = allocate(kMiB, zeroed);
+  EXPECT_TRUE(zeroed);
+  page_block_free(next, kMiB);
+
+  // A gathered block is kept and served again like any other, whole or in part.
+  page_block_free(gathered, 4 * kMiB);
+  void* part = allocate(3 * kMiB, zeroed);
+  EXPECT_EQ(part, gathered);
+  EXPECT_TRUE(all_bytes_are(part, 3 * kMiB, 4));
+  page_block_free(part, 3 * kMiB);
+  page_block_free(spacer, kPageBlockPageBytes);
 }
 
 TEST(PageBlocks, TheSmallestKeptRunThatFitsIsUsed) {
