@@ -5,20 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "block_bytes.h"
+
 namespace tessaly {
 namespace {
 
-constexpr std::size_t kMiB = std::size_t{1} << 20;
-
-bool all_bytes_are(const void* block, std::size_t bytes, unsigned char value) {
-  const auto* p = static_cast<const unsigned char*>(block);
-  for (std::size_t i = 0; i < bytes; ++i) {
-    if (p[i] != value) {
-      return false;
-    }
-  }
-  return true;
-}
+using testing::all_bytes_are;
+using testing::kMiB;
 
 void* allocate(std::size_t bytes, bool& zeroed) {
   zeroed = false;

@@ -5,25 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "block_bytes.h"
 #include "tessaly/pages/page_blocks.h"
 
 namespace tessaly {
 namespace {
 
-constexpr std::size_t kMiB = std::size_t{1} << 20;
+using testing::all_bytes_are;
+using testing::kMiB;
 
 // Both sides of the size from which shared blocks are page blocks.
 constexpr std::size_t kSizes[] = {1, 24, kMiB - 8, kMiB, kMiB + 4097, 3 * kMiB};
-
-bool all_bytes_are(const void* block, std::size_t bytes, unsigned char value) {
-  const auto* p = static_cast<const unsigned char*>(block);
-  for (std::size_t i = 0; i < bytes; ++i) {
-    if (p[i] != value) {
-      return false;
-    }
-  }
-  return true;
-}
 
 bool aligned(const void* block) {
   return reinterpret_cast<std::uintptr_t>(block) % kSharedBlockAlignment == 0;
