@@ -406,46 +406,54 @@ TEST(UnstructuredMeshFromOwnedMsh, TheOnlyTetrahedronBlocksArrayBecomesTheIndexL
 }
 
 // Past a megabyte the reader's arrays and the mesh's blocks are page blocks (outside the
-// sanitizers): the block made by one is freed by the other, in a reuse scope or not.
+// sanitizers): the block made by one is freed by the other, in a reuse scope or not. With several
+// tetrahedron blocks the first one's array grows to hold them all.
 TEST(UnstructuredMeshFromOwnedMsh, ALargeBlockChangesHandsAndIsFreedByTheMesh) {
-  GenOptions options;
-  options.cells_per_side = 24;  // 82944 tetrahedra: 2.6 MB of node tags in one block
-  options.node_tags = GenTagOrder::Shuffled;
-  options.other_elements = true;
-  const GenMesh file = generate_tet_mesh(options);
-  const testing::ExpectedTets expected = testing::expected_tets(file);
-  for (const bool in_scope : {false, true}) {
-    SCOPED_TRACE(in_scope);
-    std::optional<PageBlockReuse> reuse;
-    if (in_scope) {
-      reuse.emplace();
-    }
-    ParsedMsh parsed = parse(file);
-    ASSERT_TRUE(parsed.elements.has_value());
-    const std::uint64_t* tags = nullptr;
-    for (const MshElementBlock& block : parsed.elements->blocks) {
-      if (block.element_type == 4 && block.element_count != 0) {
-        tags = block.node_tags.data();
+  for (const std::uint32_t tet_blocks : {1u, 3u}) {
+    GenOptions options;
+    options.cells_per_side = 24;  // 82944 tetrahedra: 2.6 MB of node tags
+    options.tet_blocks = tet_blocks;
+    options.node_tags = GenTagOrder::Shuffled;
+    options.other_elements = true;
+    const GenMesh file = generate_tet_mesh(options);
+    const testing::ExpectedTets expected = testing::expected_tets(file);
+    for (const bool in_scope : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << tet_blocks << " blocks, in a scope: " << in_scope);
+      std::optional<PageBlockReuse> reuse;
+      if (in_scope) {
+        reuse.emplace();
       }
+      ParsedMsh parsed = parse(file);
+      ASSERT_TRUE(parsed.elements.has_value());
+      const std::uint64_t* tags = nullptr;
+      for (const MshElementBlock& block : parsed.elements->blocks) {
+        if (block.element_type == 4 && block.element_count != 0 && tags == nullptr) {
+          tags = block.node_tags.data();
+        }
+      }
+      const UnstructuredMesh mesh = convert_owned(std::move(parsed));
+      if (tet_blocks == 1) {
+        EXPECT_EQ(mesh.cells.indices.data(), tags);
+      }
+      EXPECT_EQ(to_vector(mesh.cells.indices), expected.indices);
+      EXPECT_EQ(to_vector(mesh.cells.block_cell_offsets), expected.cell_offsets);
+      EXPECT_EQ(std::vector<Position>(mesh.positions.begin(), mesh.positions.end()),
+                expected.positions);
     }
-    const UnstructuredMesh mesh = convert_owned(std::move(parsed));
-    EXPECT_EQ(mesh.cells.indices.data(), tags);
-    EXPECT_EQ(to_vector(mesh.cells.indices), expected.indices);
-    EXPECT_EQ(std::vector<Position>(mesh.positions.begin(), mesh.positions.end()),
-              expected.positions);
   }
 }
 
-// A tag that resolves to no node, met after part of the only tetrahedron block has been
-// rewritten, fails the owned conversion as it fails the read-only one.
-TEST(UnstructuredMeshFromOwnedMsh, FailsOnAnUnlistedTagAfterRewritingPartOfTheBlock) {
-  for (const std::size_t at : {std::size_t{0}, std::size_t{5}, std::size_t{11}}) {
+// A tag that resolves to no node, met after part of the first tetrahedron block has been
+// rewritten or in a later block, fails the owned conversion as it fails the read-only one.
+TEST(UnstructuredMeshFromOwnedMsh, FailsOnAnUnlistedTagAfterRewritingPartOfTheBlocks) {
+  for (const std::size_t at : {0, 5, 11, 12, 17}) {
     GenMesh file = mesh_with_nodes({tag_run(1, 8)});
     add_elements(file, 2, 3, {1, 2, 3});
-    Tags tets = {1, 2, 3, 4, 5, 6, 7, 8, 8, 7, 6, 5};
+    Tags tets = {1, 2, 3, 4, 5, 6, 7, 8, 8, 7, 6, 5, 4, 3, 2, 1, 8, 6, 4, 2};
     tets[at] = 9;
-    add_tets(file, tets);
+    add_tets(file, Tags(tets.begin(), tets.begin() + 12));
     add_elements(file, 1, 2, {7, 8});
+    add_tets(file, Tags(tets.begin() + 12, tets.end()));
     expect_both_fail(file, std::to_string(at));
   }
 }

@@ -177,6 +177,23 @@ void* page_block_allocate(std::size_t bytes, bool& zeroed) noexcept {
   return block;
 }
 
+void* page_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept {
+  const std::size_t size = page_rounded(bytes == 0 ? 1 : bytes);
+  const std::size_t new_size = page_rounded(new_bytes);
+  if (new_size < new_bytes) {
+    return nullptr;
+  }
+  if (new_size <= size) {
+    return block;
+  }
+  void* grown = mremap(block, size, new_size, MREMAP_MAYMOVE);
+  if (grown == MAP_FAILED) {
+    return nullptr;
+  }
+  madvise(static_cast<char*>(grown) + size, new_size - size, MADV_POPULATE_WRITE);
+  return grown;
+}
+
 void page_block_free(void* block, std::size_t bytes) noexcept {
   if (block == nullptr) {
     return;

@@ -52,6 +52,22 @@ void* shared_block_allocate_or_throw(std::size_t bytes) {
   return ::operator new(bytes == 0 ? 1 : bytes);
 }
 
+void* shared_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept {
+  if (is_page_block(bytes)) {
+    if (void* grown = page_block_grow(block, bytes, new_bytes)) {
+      return grown;
+    }
+  }
+  // A small block, one that becomes a page block, or pages the system would not move: a copy.
+  void* grown = shared_block_allocate(new_bytes);
+  if (grown == nullptr) {
+    return nullptr;
+  }
+  std::memcpy(grown, block, bytes);
+  shared_block_free(block, bytes);
+  return grown;
+}
+
 void shared_block_free(void* block, std::size_t bytes) noexcept {
   if (block == nullptr) {
     return;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,42 @@ TEST(PageBlocks, MoreFreedBlocksThanCanBeKept) {
   for (int i = 1; i < kBlocks; i += 2) {
     page_block_free(blocks[i], kPageBlockPageBytes);
   }
+}
+
+// A grown block keeps what it held, and its new part reads as zero; in a reuse scope too, where
+// its neighbour may be a kept run that the growth must leave alone.
+TEST(PageBlocks, AGrownBlockKeepsItsBytesAndGetsFreshOnes) {
+  for (const bool in_scope : {false, true}) {
+    SCOPED_TRACE(in_scope);
+    std::optional<PageBlockReuse> reuse;
+    if (in_scope) {
+      reuse.emplace();
+    }
+    bool zeroed = false;
+    void* block = allocate(kMiB + 100, zeroed);
+    void* neighbour = allocate(kMiB, zeroed);
+    std::memset(block, 6, kMiB + 100);
+    std::memset(neighbour, 8, kMiB);
+    page_block_free(neighbour, kMiB);
+    auto* grown = static_cast<char*>(page_block_grow(block, kMiB + 100, 5 * kMiB));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_TRUE(all_bytes_are(grown, kMiB + 100, 6));
+    EXPECT_TRUE(
+        all_bytes_are(grown + kMiB + kPageBlockPageBytes, 4 * kMiB - kPageBlockPageBytes, 0));
+    std::memset(grown, 1, 5 * kMiB);
+    EXPECT_EQ(page_block_grow(grown, 5 * kMiB, 5 * kMiB - 10), grown);
+    if (in_scope) {
+      void* again = allocate(kMiB, zeroed);
+      EXPECT_EQ(again, neighbour);
+      EXPECT_TRUE(all_bytes_are(again, kMiB, 8));
+      page_block_free(again, kMiB);
+    }
+    page_block_free(grown, 5 * kMiB);
+  }
+  bool zeroed = false;
+  void* block = allocate(kMiB, zeroed);
+  EXPECT_EQ(page_block_grow(block, kMiB, SIZE_MAX), nullptr);
+  page_block_free(block, kMiB);
 }
 
 TEST(PageBlocks, ARequestTooLargeForTheSystemIsRefused) {

@@ -48,6 +48,27 @@ TEST(SharedBlocks, EveryFormMakesAlignedWritableBlocks) {
   shared_block_free(nullptr, kMiB);
 }
 
+// A grown block keeps its bytes, from either side of the page-block size to either side, and
+// is freed with its new byte count.
+TEST(SharedBlocks, AGrownBlockKeepsItsBytes) {
+  const std::size_t steps[][2] = {
+      {24, 1000}, {1000, 3 * kMiB}, {kMiB, 3 * kMiB + 5}, {kMiB - 8, kMiB}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step[1]);
+    void* block = shared_block_allocate_or_throw(step[0]);
+    std::memset(block, 0x42, step[0]);
+    auto* grown = static_cast<unsigned char*>(shared_block_grow(block, step[0], step[1]));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_TRUE(aligned(grown));
+    EXPECT_TRUE(all_bytes_are(grown, step[0], 0x42));
+    std::memset(grown, 0x17, step[1]);
+    shared_block_free(grown, step[1]);
+  }
+  void* block = shared_block_allocate(kMiB);
+  EXPECT_EQ(shared_block_grow(block, kMiB, std::size_t{1} << 62), nullptr);
+  shared_block_free(block, kMiB);
+}
+
 // Inside a reuse scope a large block that one caller freed serves another's later request, and
 // the zeroed form clears what the block held.
 TEST(SharedBlocks, FreedLargeBlocksServeLaterRequestsInAScope) {

@@ -64,6 +64,23 @@ void* allocate_zeroed(std::size_t bytes, std::size_t alignment) {
   return allocate_block(bytes, alignment, true);
 }
 
+void* reallocate(void* block, std::size_t bytes, std::size_t new_bytes, std::size_t alignment) {
+  if (new_bytes > kMaxBlockBytes) {
+    TESSALY_FATAL("capacity overflow");
+  }
+  if (is_shared(alignment)) {
+    void* grown = shared_block_grow(block, bytes, new_bytes);
+    if (grown == nullptr) {
+      fatal_allocation(new_bytes);
+    }
+    return grown;
+  }
+  void* grown = allocate(new_bytes, alignment);
+  std::memcpy(grown, block, bytes);
+  deallocate(block, bytes, alignment);
+  return grown;
+}
+
 void deallocate(void* block, std::size_t bytes, std::size_t alignment) noexcept {
   if (block == nullptr) {
     return;

@@ -145,28 +145,45 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(Parsed
   if (counted.tetrahedra == 0) {
     return mesh_without_cells();
   }
-  if (counted.blocks != 1) {
-    // One index list holds every block's indices, so no single block's array can become it.
-    return unstructured_mesh_from_msh(parsed);
-  }
-  MshElementBlock& block =
-      *std::find_if(elements.blocks.begin(), elements.blocks.end(),
-                    [](const MshElementBlock& b) { return is_tetrahedron_block(b); });
 
   const MshNodeIndex index(*parsed.nodes);
-  PointNumbering numbering(index, block.node_tags.size());
-  // The block's node tags become its point numbers where they lie, and that array becomes the
-  // mesh's index list: a shared block (tessaly/pages/shared_blocks.h) changes hands from the
-  // reader to the mesh side without a copy. A tag that resolves to no node leaves the array half
+  const std::uint64_t index_count = checked_mul(counted.tetrahedra, kTetrahedronNodes);
+  PointNumbering numbering(index, index_count);
+  Vec<std::uint64_t> cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
+  // The first cell block's node tags become its point numbers where they lie, and that array
+  // becomes the mesh's index list: a shared block (tessaly/pages/shared_blocks.h) changes hands
+  // from the reader to the mesh side without a copy. It then grows to hold the other blocks'
+  // numbers, written straight from their tags; a large block grows by remapping its pages, so
+  // only the growth takes fresh memory. A tag that resolves to no node leaves the arrays half
   // rewritten, but the parsed file is this call's own and goes with the failure.
-  std::uint64_t* tags = block.node_tags.data();
-  if (!numbering.number(tags, block.node_tags.size(), tags)) {
-    return MshImportError{};
+  Vec<std::uint64_t> indices;
+  for (MshElementBlock& block : elements.blocks) {
+    if (!is_tetrahedron_block(block)) {
+      continue;
+    }
+    const std::size_t count = block.node_tags.size();
+    if (indices.capacity() == 0) {
+      std::uint64_t* tags = block.node_tags.data();
+      if (!numbering.number(tags, count, tags)) {
+        return MshImportError{};
+      }
+      const MshArrayParts<std::uint64_t> parts = block.node_tags.release();
+      indices = Vec<std::uint64_t>::from_raw_parts(
+          RawParts<std::uint64_t>{parts.data, parts.length, parts.capacity});
+      indices.reserve_exact(index_count - count);
+    } else {
+      // Written through a pointer; the length follows once the block is in.
+      RawParts<std::uint64_t> filled = indices.release();
+      const bool resolved =
+          numbering.number(block.node_tags.data(), count, filled.data + filled.length);
+      filled.length += resolved ? count : 0;
+      indices = Vec<std::uint64_t>::from_raw_parts(filled);
+      if (!resolved) {
+        return MshImportError{};
+      }
+    }
+    cell_counts.push_back(block.element_count);
   }
-  const MshArrayParts<std::uint64_t> parts = block.node_tags.release();
-  Vec<std::uint64_t> indices = Vec<std::uint64_t>::from_raw_parts(
-      RawParts<std::uint64_t>{parts.data, parts.length, parts.capacity});
-  Vec<std::uint64_t> cell_counts = Vec<std::uint64_t>::filled(1, block.element_count);
   return tetrahedron_mesh(numbering.take_positions(), std::move(cell_counts), std::move(indices));
 }
 

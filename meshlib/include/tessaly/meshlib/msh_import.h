@@ -129,10 +129,10 @@ struct MshImportError {};
 Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const ParsedMsh& parsed);
 
 // The same mesh, for a caller that has no further use for the parsed file (the load): the file
-// is consumed. Where a single element block becomes the only cell block, its node tags are
-// rewritten into point numbers in place and that array becomes the mesh's index list, instead
-// of a copy of the same size; otherwise this is unstructured_mesh_from_msh. What is left of the
-// parsed file is released before this returns, whatever the outcome.
+// is consumed. The first cell block's element node tags are rewritten into point numbers in
+// place and that array becomes the mesh's index list, grown to take the other cell blocks'
+// numbers, instead of a new list of the whole size. What is left of the parsed file is released
+// before this returns, whatever the outcome.
 Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(ParsedMsh parsed);
 
 }  // namespace tessaly

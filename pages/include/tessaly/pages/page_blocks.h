@@ -34,6 +34,12 @@ bool page_blocks_wanted() noexcept;
 // handed out again, which holds what it held before.
 void* page_block_allocate(std::size_t bytes, bool& zeroed) noexcept;
 
+// Makes a block of page_block_allocate of `bytes` bytes hold `new_bytes` (more): the system
+// moves its pages to a larger range if it cannot extend it where it lies, without copying them,
+// and the new part gets fresh pages (reading as zero). Returns the block, which may have moved;
+// null when the system refuses, and the block is then as it was.
+void* page_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept;
+
 // Gives back a block of page_block_allocate, with the size asked for then. Inside a
 // PageBlockReuse the block is kept for later requests of this thread; otherwise it goes back to
 // the system at once.

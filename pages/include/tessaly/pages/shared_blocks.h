@@ -10,8 +10,9 @@
 //   - shared_block_allocate(bytes), shared_block_allocate_zeroed(bytes) and
 //     shared_block_allocate_or_throw(bytes) make a block of `bytes` bytes (at least 1) aligned
 //     to kSharedBlockAlignment;
+//   - shared_block_grow(block, bytes, new_bytes) turns such a block into one of new_bytes;
 //   - shared_block_free(block, bytes) gives back a block of any of them, with the byte count it
-//     was made with, exactly once, whichever component holds it by then.
+//     was made (or last grown) with, exactly once, whichever component holds it by then.
 // Both components route every such block through these three and nothing else (the reader's
 // arrays; the mesh side's allocate() and deallocate() of that alignment), so a block may change
 // hands in either direction, as long as its byte count travels with it.
@@ -38,6 +39,12 @@ void* shared_block_allocate_zeroed(std::size_t bytes) noexcept;
 // instead of returning null. Small blocks come from the throwing form of the global operator
 // new, so that a program that replaces it sees (and may refuse) every one of them.
 void* shared_block_allocate_or_throw(std::size_t bytes);
+
+// Makes a shared block of `bytes` bytes hold `new_bytes` (more), its first `bytes` bytes kept:
+// a page block grows by remapping its pages (page_block_grow), any other is copied into a new
+// block. Returns the block, which may have moved and is then a shared block of `new_bytes`
+// bytes; null when the memory cannot be had, and the block is then as it was.
+void* shared_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept;
 
 // Gives back a block of any allocate form made with `bytes`. Null does nothing.
 void shared_block_free(void* block, std::size_t bytes) noexcept;

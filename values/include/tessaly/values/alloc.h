@@ -23,6 +23,11 @@ void* allocate(std::size_t bytes, std::size_t alignment);
 // As allocate(), with every byte zero.
 void* allocate_zeroed(std::size_t bytes, std::size_t alignment);
 
+// Makes a block of allocate() with `bytes` and `alignment` hold `new_bytes` (more), its bytes
+// kept, and returns it; it may have moved. Large blocks grow by remapping their pages instead of
+// a copy. Fatal on failure.
+void* reallocate(void* block, std::size_t bytes, std::size_t new_bytes, std::size_t alignment);
+
 // Returns a block made by allocate() with the same size and alignment. Null does nothing.
 void deallocate(void* block, std::size_t bytes, std::size_t alignment) noexcept;
 

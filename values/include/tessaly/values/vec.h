@@ -205,6 +205,12 @@ class Vec {
       return;
     }
     const std::size_t bytes = checked_mul(new_capacity, sizeof(T));
+    if (data_ != nullptr && length_ == capacity_) {
+      // A full block keeps all it holds: a large one grows where its pages are.
+      data_ = static_cast<T*>(reallocate(data_, capacity_ * sizeof(T), bytes, alignof(T)));
+      capacity_ = new_capacity;
+      return;
+    }
     T* block = static_cast<T*>(allocate(bytes, alignof(T)));
     if (length_ != 0) {
       std::memcpy(static_cast<void*>(block), data_, length_ * sizeof(T));
