@@ -65,8 +65,20 @@ TEST(Positions, EveryKindGivesXyzPerVertexInVertexOrder) {
   EXPECT_EQ(cloud.positions[0][0], 0.5);
 }
 
+TEST(Positions, TheUnstructuredViewIsTheMeshsOwnList) {
+  UnstructuredMesh mesh;
+  mesh.positions = vec_of(kThreeVertices);
+  const Span<Position> view = unstructured_mesh_positions_view(mesh);
+  EXPECT_EQ(view.data(), mesh.positions.data());
+  ASSERT_EQ(view.size(), 3u);
+  for (std::size_t i = 0; i < 9; ++i) {
+    EXPECT_EQ(view[i / 3][i % 3], kThreeVerticesFlat[i]);
+  }
+}
+
 TEST(Positions, AMeshWithoutVerticesGivesNone) {
   EXPECT_TRUE(unstructured_mesh_positions(UnstructuredMesh()).empty());
+  EXPECT_TRUE(unstructured_mesh_positions_view(UnstructuredMesh()).empty());
   EXPECT_TRUE(polymesh_positions(PolyMesh()).empty());
   EXPECT_TRUE(tetmesh_positions(TetMesh()).empty());
   EXPECT_TRUE(point_cloud_positions(PointCloud()).empty());

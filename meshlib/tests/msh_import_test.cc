@@ -12,6 +12,7 @@
 #include "io/msh_tag_hash.h"
 #include "tessaly/meshlib/msh_import.h"
 #include "tessaly/msh_gen/generator.h"
+#include "tessaly/pages/page_blocks.h"
 #include "tessaly/testing/expected_tets.h"
 
 namespace tessaly {
@@ -110,6 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {200, listed_at(200, 1, 49)},
                      {100, {}},
                      {201, {}}}},
+        ResolveCase{"SequentialOverBlocksWithAnEmptyOne",
+                    {tag_run(1, 3), {}, tag_run(4, 2)},
+                    {{1, listed_at(1, 0, 0)},
+                     {3, listed_at(3, 0, 2)},
+                     {4, listed_at(4, 2, 0)},
+                     {5, listed_at(5, 2, 1)},
+                     {0, {}},
+                     {6, {}}}},
         ResolveCase{"DenseOutOfFileOrder",
                     {{3, 1, 2}},
                     {{1, listed_at(1, 0, 1)}, {2, listed_at(2, 0, 2)}, {3, listed_at(3, 0, 0)}}},
@@ -194,6 +203,42 @@ UnstructuredMesh convert(const ParsedMsh& parsed) {
   return std::move(result).take_value();
 }
 
+UnstructuredMesh convert_owned(ParsedMsh parsed) {
+  Result<UnstructuredMesh, MshImportError> result =
+      unstructured_mesh_from_owned_msh(std::move(parsed));
+  if (!result.is_ok()) {
+    ADD_FAILURE() << "the conversion of the owned file failed";
+    return UnstructuredMesh();
+  }
+  return std::move(result).take_value();
+}
+
+void expect_same_mesh(const UnstructuredMesh& got, const UnstructuredMesh& want) {
+  EXPECT_EQ(to_vector(got.positions), to_vector(want.positions));
+  EXPECT_EQ(to_vector(got.cells.indices), to_vector(want.cells.indices));
+  EXPECT_EQ(to_vector(got.cells.block_cell_offsets), to_vector(want.cells.block_cell_offsets));
+  EXPECT_EQ(to_vector(got.cells.block_index_offsets), to_vector(want.cells.block_index_offsets));
+  EXPECT_EQ(to_vector(got.block_types), to_vector(want.block_types));
+  EXPECT_EQ(attrib_dict_len(got.vertex_attribs), 0u);
+  EXPECT_EQ(attrib_dict_len(got.cell_attribs), 0u);
+  EXPECT_EQ(attrib_dict_len(got.cell_vertex_attribs), 0u);
+  EXPECT_EQ(value_cache_len(got.value_cache), 0u);
+}
+
+// The file converted both ways, read only and owned (where one tetrahedron block's array
+// becomes the index list), which must agree; the read-only result.
+UnstructuredMesh convert_both(const GenMesh& file) {
+  UnstructuredMesh mesh = convert(parse(file));
+  expect_same_mesh(convert_owned(parse(file)), mesh);
+  return mesh;
+}
+
+// Both conversions of `file` fail.
+void expect_both_fail(const GenMesh& file, const std::string& what) {
+  EXPECT_TRUE(unstructured_mesh_from_msh(parse(file)).is_err()) << what;
+  EXPECT_TRUE(unstructured_mesh_from_owned_msh(parse(file)).is_err()) << what;
+}
+
 void expect_no_cells(const UnstructuredMesh& mesh) {
   EXPECT_TRUE(mesh.positions.empty());
   EXPECT_EQ(to_vector(mesh.cells.block_cell_offsets), Tags{0});
@@ -205,7 +250,7 @@ void expect_no_cells(const UnstructuredMesh& mesh) {
 TEST(UnstructuredMeshFromMsh, NumbersPointsInOrderOfFirstReference) {
   GenMesh file = mesh_with_nodes({{3, 7, 9, 11}});
   add_tets(file, {7, 3, 9, 7, 9, 3, 7, 3});
-  const UnstructuredMesh mesh = convert(parse(file));
+  const UnstructuredMesh mesh = convert_both(file);
 
   EXPECT_EQ(to_vector(mesh.positions),
             (std::vector<Position>{listed_at(7, 0, 1), listed_at(3, 0, 0), listed_at(9, 0, 2)}));
@@ -227,7 +272,7 @@ TEST(UnstructuredMeshFromMsh, OneCellBlockPerTetrahedronBlockThatHoldsElements) 
   add_tets(file, {});
   add_elements(file, 11, 10, tag_run(1, 10));
   add_tets(file, {4, 5, 1, 2, 5, 4, 3, 1});
-  const UnstructuredMesh mesh = convert(parse(file));
+  const UnstructuredMesh mesh = convert_both(file);
 
   EXPECT_EQ(to_vector(mesh.positions),
             (std::vector<Position>{listed_at(1, 0, 0), listed_at(2, 0, 1), listed_at(3, 0, 2),
@@ -243,7 +288,7 @@ TEST(UnstructuredMeshFromMsh, ResolvesDenseTagsListedOutOfFileOrder) {
   // Tags 1 to 8, the second block first: a position-counting rule would swap the two halves.
   GenMesh file = mesh_with_nodes({{5, 6, 8, 7}, {1, 2, 3, 4}});
   add_tets(file, {1, 5, 7, 8});
-  const UnstructuredMesh mesh = convert(parse(file));
+  const UnstructuredMesh mesh = convert_both(file);
   EXPECT_EQ(to_vector(mesh.positions),
             (std::vector<Position>{listed_at(1, 1, 0), listed_at(5, 0, 0), listed_at(7, 0, 3),
                                    listed_at(8, 0, 2)}));
@@ -252,7 +297,7 @@ TEST(UnstructuredMeshFromMsh, ResolvesDenseTagsListedOutOfFileOrder) {
 TEST(UnstructuredMeshFromMsh, ATetrahedronMayRepeatANode) {
   GenMesh file = mesh_with_nodes({{1, 2}});
   add_tets(file, {2, 2, 1, 2});
-  const UnstructuredMesh mesh = convert(parse(file));
+  const UnstructuredMesh mesh = convert_both(file);
   EXPECT_EQ(to_vector(mesh.cells.indices), (Tags{0, 0, 1, 0}));
   EXPECT_EQ(mesh.positions.size(), 2u);
 }
@@ -279,7 +324,7 @@ struct NoCellsCase {
 class NoTetrahedra : public ::testing::TestWithParam<NoCellsCase> {};
 
 TEST_P(NoTetrahedra, GiveAMeshWithoutPointsAndCells) {
-  expect_no_cells(convert(parse(GetParam().file)));
+  expect_no_cells(convert_both(GetParam().file));
 }
 
 GenMesh with_elements(std::int32_t type, std::uint32_t nodes, const Tags& node_tags) {
@@ -317,6 +362,9 @@ TEST(UnstructuredMeshFromMsh, FailsWithoutANodeOrAnElementSection) {
   no_elements.elements.reset();
   EXPECT_TRUE(unstructured_mesh_from_msh(no_elements).is_err());
   EXPECT_TRUE(unstructured_mesh_from_msh(ParsedMsh{}).is_err());
+  EXPECT_TRUE(unstructured_mesh_from_owned_msh(std::move(no_nodes)).is_err());
+  EXPECT_TRUE(unstructured_mesh_from_owned_msh(std::move(no_elements)).is_err());
+  EXPECT_TRUE(unstructured_mesh_from_owned_msh(ParsedMsh{}).is_err());
 }
 
 TEST(UnstructuredMeshFromMsh, FailsOnATagThatNoNodeBlockLists) {
@@ -330,7 +378,107 @@ TEST(UnstructuredMeshFromMsh, FailsOnATagThatNoNodeBlockLists) {
   for (const auto& [nodes, tets] : cases) {
     GenMesh file = mesh_with_nodes(nodes);
     add_tets(file, tets);
-    EXPECT_TRUE(unstructured_mesh_from_msh(parse(file)).is_err()) << tets[3];
+    expect_both_fail(file, std::to_string(tets[3]));
+  }
+}
+
+// ---- the owned conversion --------------------------------------------------------------------
+
+// The only tetrahedron block's array of node tags, rewritten into point numbers, is the mesh's
+// index list; the element blocks of other types around it are left out as ever.
+TEST(UnstructuredMeshFromOwnedMsh, TheOnlyTetrahedronBlocksArrayBecomesTheIndexList) {
+  GenMesh file = mesh_with_nodes({{3, 7, 9, 11}, {12}});
+  add_elements(file, 1, 2, {3, 12});
+  add_tets(file, {7, 3, 9, 7, 9, 3, 7, 3, 11, 12, 3, 9});
+  add_elements(file, 2, 3, {3, 7, 12});
+  add_tets(file, {});
+  ParsedMsh parsed = parse(file);
+  ASSERT_TRUE(parsed.elements.has_value());
+  const std::uint64_t* tags = parsed.elements->blocks[1].node_tags.data();
+  const UnstructuredMesh mesh = convert_owned(std::move(parsed));
+  EXPECT_EQ(mesh.cells.indices.data(), tags);
+  EXPECT_EQ(to_vector(mesh.cells.indices), (Tags{0, 1, 2, 0, 2, 1, 0, 1, 3, 4, 1, 2}));
+  EXPECT_EQ(to_vector(mesh.positions),
+            (std::vector<Position>{listed_at(7, 0, 1), listed_at(3, 0, 0), listed_at(9, 0, 2),
+                                   listed_at(11, 0, 3), listed_at(12, 1, 0)}));
+  EXPECT_EQ(to_vector(mesh.cells.block_cell_offsets), (Tags{0, 3}));
+  EXPECT_EQ(to_vector(mesh.cells.block_index_offsets), (Tags{0, 12}));
+}
+
+// Past a megabyte the reader's arrays and the mesh's blocks are page blocks (outside the
+// sanitizers): the block made by one is freed by the other, in a reuse scope or not. With several
+// tetrahedron blocks the first one's array grows to hold them all.
+TEST(UnstructuredMeshFromOwnedMsh, ALargeBlockChangesHandsAndIsFreedByTheMesh) {
+  for (const std::uint32_t tet_blocks : {1u, 3u}) {
+    GenOptions options;
+    options.cells_per_side = 24;  // 82944 tetrahedra: 2.6 MB of node tags
+    options.tet_blocks = tet_blocks;
+    options.node_tags = GenTagOrder::Shuffled;
+    options.other_elements = true;
+    const GenMesh file = generate_tet_mesh(options);
+    const testing::ExpectedTets expected = testing::expected_tets(file);
+    for (const bool in_scope : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << tet_blocks << " blocks, in a scope: " << in_scope);
+      std::optional<PageBlockReuse> reuse;
+      if (in_scope) {
+        reuse.emplace();
+      }
+      ParsedMsh parsed = parse(file);
+      ASSERT_TRUE(parsed.elements.has_value());
+      const std::uint64_t* tags = nullptr;
+      for (const MshElementBlock& block : parsed.elements->blocks) {
+        if (block.element_type == 4 && block.element_count != 0 && tags == nullptr) {
+          tags = block.node_tags.data();
+        }
+      }
+      const UnstructuredMesh mesh = convert_owned(std::move(parsed));
+      if (tet_blocks == 1) {
+        EXPECT_EQ(mesh.cells.indices.data(), tags);
+      }
+      EXPECT_EQ(to_vector(mesh.cells.indices), expected.indices);
+      EXPECT_EQ(to_vector(mesh.cells.block_cell_offsets), expected.cell_offsets);
+      EXPECT_EQ(std::vector<Position>(mesh.positions.begin(), mesh.positions.end()),
+                expected.positions);
+    }
+  }
+}
+
+// A tag that resolves to no node, met after part of the first tetrahedron block has been
+// rewritten or in a later block, fails the owned conversion as it fails the read-only one.
+TEST(UnstructuredMeshFromOwnedMsh, FailsOnAnUnlistedTagAfterRewritingPartOfTheBlocks) {
+  for (const std::size_t at : {0, 5, 11, 12, 17}) {
+    GenMesh file = mesh_with_nodes({tag_run(1, 8)});
+    add_elements(file, 2, 3, {1, 2, 3});
+    Tags tets = {1, 2, 3, 4, 5, 6, 7, 8, 8, 7, 6, 5, 4, 3, 2, 1, 8, 6, 4, 2};
+    tets[at] = 9;
+    add_tets(file, Tags(tets.begin(), tets.begin() + 12));
+    add_elements(file, 1, 2, {7, 8});
+    add_tets(file, Tags(tets.begin() + 12, tets.end()));
+    expect_both_fail(file, std::to_string(at));
+  }
+}
+
+// Either component frees a shared block that the other made, with its byte count: a reader's
+// array becomes a Vec, and a Vec's block goes back through the reader's free.
+TEST(SharedBlocks, ChangeHandsBetweenTheReaderAndTheMeshSide) {
+  for (const std::size_t count :
+       {std::size_t{3}, std::size_t{1} << 17, (std::size_t{3} << 17) + 5}) {
+    SCOPED_TRACE(count);
+    MshVector<std::uint64_t> read;
+    read.resize(count);
+    std::iota(read.begin(), read.end(), std::uint64_t{7});
+    const MshArrayParts<std::uint64_t> parts = read.release();
+    EXPECT_TRUE(read.empty());
+    Vec<std::uint64_t> taken = Vec<std::uint64_t>::from_raw_parts(
+        RawParts<std::uint64_t>{parts.data, parts.length, parts.capacity});
+    ASSERT_EQ(taken.size(), count);
+    EXPECT_EQ(taken[0], 7u);
+    EXPECT_EQ(taken[count - 1], 7u + count - 1);
+    taken.push_back(1);  // grows: the reader's block goes back through the mesh side's free
+
+    Vec<std::uint64_t> made = Vec<std::uint64_t>::filled(count, 5);
+    const RawParts<std::uint64_t> given = made.release();
+    msh_free_array(given.data, given.capacity * sizeof(std::uint64_t));
   }
 }
 
@@ -339,6 +487,7 @@ TEST(UnstructuredMeshFromMsh, FailsOnATagThatNoNodeBlockLists) {
 struct GeneratedCase {
   GenTagOrder order;
   std::uint32_t node_blocks;
+  std::uint32_t tet_blocks;
 };
 
 class GeneratedMeshes : public ::testing::TestWithParam<GeneratedCase> {};
@@ -347,12 +496,12 @@ TEST_P(GeneratedMeshes, FollowTheTagAndNumberingRules) {
   GenOptions options;
   options.cells_per_side = 3;
   options.node_blocks = GetParam().node_blocks;
-  options.tet_blocks = 2;
+  options.tet_blocks = GetParam().tet_blocks;
   options.node_tags = GetParam().order;
   options.other_elements = true;
   const GenMesh file = generate_tet_mesh(options);
   const testing::ExpectedTets expected = testing::expected_tets(file);
-  const UnstructuredMesh mesh = convert(parse(file));
+  const UnstructuredMesh mesh = convert_both(file);
 
   EXPECT_EQ(std::vector<Position>(mesh.positions.begin(), mesh.positions.end()),
             expected.positions);
@@ -362,12 +511,14 @@ TEST_P(GeneratedMeshes, FollowTheTagAndNumberingRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TagOrders, GeneratedMeshes,
-                         ::testing::Values(GeneratedCase{GenTagOrder::Sequential, 1},
-                                           GeneratedCase{GenTagOrder::Sequential, 3},
-                                           GeneratedCase{GenTagOrder::Shuffled, 1},
-                                           GeneratedCase{GenTagOrder::Shuffled, 3},
-                                           GeneratedCase{GenTagOrder::Sparse, 3},
-                                           GeneratedCase{GenTagOrder::BlocksReversed, 3}));
+                         ::testing::Values(GeneratedCase{GenTagOrder::Sequential, 1, 1},
+                                           GeneratedCase{GenTagOrder::Sequential, 1, 2},
+                                           GeneratedCase{GenTagOrder::Sequential, 3, 3},
+                                           GeneratedCase{GenTagOrder::Shuffled, 1, 1},
+                                           GeneratedCase{GenTagOrder::Shuffled, 3, 2},
+                                           GeneratedCase{GenTagOrder::Sparse, 3, 1},
+                                           GeneratedCase{GenTagOrder::Sparse, 3, 2},
+                                           GeneratedCase{GenTagOrder::BlocksReversed, 3, 2}));
 
 }  // namespace
 }  // namespace tessaly

@@ -38,7 +38,7 @@ std::uint64_t parsed_bytes(const tessaly::ParsedMsh& parsed) {
     bytes += 8 * (b.tags.capacity() + b.coordinates.capacity());
   }
   for (const auto& b : parsed.elements->blocks) {
-    bytes += 8 * (b.element_tags.capacity() + b.node_tags.capacity());
+    bytes += 8 * b.node_tags.capacity();
   }
   return bytes;
 }

@@ -134,7 +134,7 @@ bool parse_entity_list(MshCursor& c, std::uint64_t count, bool points, MshEntity
     if (points) {
       std::memcpy(box + 3, box, 3 * sizeof(double));
     }
-    list.bounding_boxes.insert(list.bounding_boxes.end(), box, box + 6);
+    list.bounding_boxes.append(box, 6);
     MSH_TRY(read_int_list(c, list.physical_tags));
     list.physical_offsets.push_back(list.physical_tags.size());
     if (!points) {
@@ -290,13 +290,16 @@ void mark_sequential_section(MshNodeSection& section) {
 // ---- $Elements -------------------------------------------------------------------------------
 
 // Element by element: the tag, then the node tags. Nodes is a compile-time node count, or 0 for
-// one known only at run time.
+// one known only at run time. The element tag is checked (it must fit 64 bits) but not kept:
+// nothing reads it.
 template <class C, unsigned Nodes>
 const char* copy_elements(const char* p, std::uint64_t count, std::uint32_t nodes,
-                          std::uint64_t* tags, std::uint64_t* node_tags, std::uint64_t& high) {
+                          std::uint64_t* node_tags, std::uint64_t& high) {
   const std::uint32_t per = Nodes != 0 ? Nodes : nodes;
   for (std::uint64_t i = 0; i < count; ++i) {
-    tags[i] = C::load(p, high);
+    if constexpr (C::kWidth == 16) {
+      C::load(p, high);
+    }
     p += C::kWidth;
     for (std::uint32_t j = 0; j < per; ++j) {
       node_tags[j] = C::load(p, high);
@@ -312,22 +315,21 @@ bool binary_elements(MshCursor& c, MshElementBlock& block) {
   const std::uint64_t n = block.element_count;
   const std::uint32_t per = block.nodes_per_element;
   const char* const start = c.pos();
-  std::uint64_t* tags = block.element_tags.data();
   std::uint64_t* nodes = block.node_tags.data();
   std::uint64_t high = 0;
   const char* end = nullptr;
   switch (per) {
     case 4:
-      end = copy_elements<C, 4>(start, n, per, tags, nodes, high);
+      end = copy_elements<C, 4>(start, n, per, nodes, high);
       break;
     case 3:
-      end = copy_elements<C, 3>(start, n, per, tags, nodes, high);
+      end = copy_elements<C, 3>(start, n, per, nodes, high);
       break;
     case 10:
-      end = copy_elements<C, 10>(start, n, per, tags, nodes, high);
+      end = copy_elements<C, 10>(start, n, per, nodes, high);
       break;
     default:
-      end = copy_elements<C, 0>(start, n, per, tags, nodes, high);
+      end = copy_elements<C, 0>(start, n, per, nodes, high);
       break;
   }
   if (high != 0) {
@@ -340,10 +342,10 @@ bool binary_elements(MshCursor& c, MshElementBlock& block) {
 bool text_elements(MshCursor& c, MshElementBlock& block) {
   const std::uint64_t n = block.element_count;
   const std::uint32_t per = block.nodes_per_element;
-  std::uint64_t* tags = block.element_tags.data();
   std::uint64_t* nodes = block.node_tags.data();
   for (std::uint64_t i = 0; i < n; ++i) {
-    MSH_TRY(c.text_number(tags[i]));
+    std::uint64_t tag = 0;  // checked, not kept
+    MSH_TRY(c.text_number(tag));
     for (std::uint32_t j = 0; j < per; ++j) {
       MSH_TRY(c.text_number(nodes[j]));
     }
@@ -367,7 +369,6 @@ bool parse_element_block(MshCursor& c, MshElementBlock& block) {
   MSH_TRY(c.size_value(block.element_count));
   const std::uint64_t n = block.element_count;
   MSH_TRY(c.count_fits(n, c.min_bytes(1 + block.nodes_per_element, 0, 0)));
-  block.element_tags.resize(n);
   block.node_tags.resize(n * block.nodes_per_element);
   if (!c.binary()) {
     return text_elements(c, block);

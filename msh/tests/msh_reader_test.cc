@@ -126,7 +126,6 @@ TEST_P(SmallFile, ReadsEveryField) {
   const MshElementBlock& point = elements.blocks[0];
   EXPECT_EQ(point.element_type, 15);
   EXPECT_EQ(point.nodes_per_element, 1u);
-  EXPECT_EQ(all(point.element_tags), (Tags{10}));
   EXPECT_EQ(all(point.node_tags), (Tags{20}));
   const MshElementBlock& tets = elements.blocks[1];
   EXPECT_EQ(tets.entity_dim, 3);
@@ -134,7 +133,6 @@ TEST_P(SmallFile, ReadsEveryField) {
   EXPECT_EQ(tets.element_type, 4);
   EXPECT_EQ(tets.nodes_per_element, 4u);
   EXPECT_EQ(tets.element_count, 2u);
-  EXPECT_EQ(all(tets.element_tags), (Tags{11, 12}));
   EXPECT_EQ(all(tets.node_tags), (Tags{1, 2, 3, 4, 4, 3, 2, 20}));
   EXPECT_EQ(elements.blocks[2].element_type, 1);
   EXPECT_EQ(all(elements.blocks[2].node_tags), (Tags{1, 2}));
@@ -524,7 +522,6 @@ TEST_P(EveryElementType, ReadsItsNodeCount) {
     if (nodes > 0) {
       EXPECT_EQ(block.node_tags.back(), (14u + nodes - 1) % 200 + 1);
     }
-    EXPECT_EQ(all(block.element_tags), (Tags{1, 2}));
   }
 }
 
@@ -618,7 +615,6 @@ TEST_P(LargeMesh, ReadsBackItsArrays) {
   }
   ASSERT_EQ(parsed.elements->blocks.size(), mesh.element_blocks.size());
   for (std::size_t b = 0; b < mesh.element_blocks.size(); ++b) {
-    EXPECT_TRUE(all(parsed.elements->blocks[b].element_tags) == mesh.element_blocks[b].tags);
     EXPECT_TRUE(all(parsed.elements->blocks[b].node_tags) == mesh.element_blocks[b].node_tags);
   }
 }

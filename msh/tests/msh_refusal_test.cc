@@ -264,6 +264,21 @@ const Refusal kRefusals[] = {
        w.line("$EndElements");
      },
      "unsupported element type 260"},
+    // Element tags are not kept, but they are read and checked all the same.
+    {"WideElementTag", kWide,
+     [](MshWriter& w) {
+       elements_header(w, 1, 1, 1, 1);
+       element_block(w, 1, 1);
+       w.wide_size(1, 1).size(1).size(2).line("$EndElements");
+     },
+     "too large for its field in $Elements at byte 143"},
+    {"MalformedElementTag", kTextOnly,
+     [](MshWriter& w) {
+       elements_header(w, 1, 1, 1, 1);
+       element_block(w, 1, 1);
+       w.raw("1x 1 2\n$EndElements\n");
+     },
+     "malformed number"},
     {"WideElementNodeTag", kWide,
      [](MshWriter& w) {
        elements_header(w, 1, 1, 1, 1);

@@ -2,7 +2,13 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+
+// Linux 5.14 and later; older kernels refuse it, and the pages are then provided on first touch.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace tessaly {
 namespace {
@@ -52,6 +58,54 @@ void* take_kept(ThreadBlocks& blocks, std::size_t size) {
   run.bytes -= size;
   if (run.bytes == 0) {
     remove_kept(blocks, best);
+  }
+  return block;
+}
+
+// A block of `size` bytes (whole pages) made of kept runs that no one of them holds: the largest
+// runs are moved into one new range, where their pages keep what they hold (moving pages costs
+// a small fraction of providing them), and the rest of the range gets fresh pages. Null when no
+// kept run could be moved. A run the system refuses to move (one that spans mappings it cannot
+// move as one) stays kept.
+void* gather_kept(ThreadBlocks& blocks, std::size_t size) {
+  if (blocks.count == 0) {
+    return nullptr;
+  }
+  void* range = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (range == MAP_FAILED) {
+    return nullptr;
+  }
+  char* const block = static_cast<char*>(range);
+  // The runs by size, largest first, as they are before any moves.
+  Kept order[kMaxKept];
+  const std::size_t runs = blocks.count;
+  std::copy(blocks.kept, blocks.kept + runs, order);
+  std::sort(order, order + runs, [](const Kept& a, const Kept& b) { return a.bytes > b.bytes; });
+  std::size_t filled = 0;
+  for (std::size_t r = 0; r < runs && filled < size; ++r) {
+    const std::size_t length = std::min(order[r].bytes, size - filled);
+    if (mremap(order[r].start, length, length, MREMAP_MAYMOVE | MREMAP_FIXED, block + filled) ==
+        MAP_FAILED) {
+      continue;
+    }
+    filled += length;
+    for (std::size_t i = 0; i < blocks.count; ++i) {
+      if (blocks.kept[i].start == order[r].start) {
+        blocks.kept[i].start += length;
+        blocks.kept[i].bytes -= length;
+        if (blocks.kept[i].bytes == 0) {
+          remove_kept(blocks, i);
+        }
+        break;
+      }
+    }
+  }
+  if (filled == 0) {
+    munmap(range, size);
+    return nullptr;
+  }
+  if (filled < size) {
+    madvise(block + filled, size - filled, MADV_POPULATE_WRITE);
   }
   return block;
 }
@@ -108,6 +162,10 @@ void* page_block_allocate(std::size_t bytes, bool& zeroed) noexcept {
       zeroed = false;
       return block;
     }
+    if (void* block = gather_kept(blocks, size)) {
+      zeroed = false;
+      return block;
+    }
   }
   // MAP_POPULATE: every page at once, instead of one fault per page at its first touch.
   void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE,
@@ -117,6 +175,23 @@ void* page_block_allocate(std::size_t bytes, bool& zeroed) noexcept {
   }
   zeroed = true;
   return block;
+}
+
+void* page_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept {
+  const std::size_t size = page_rounded(bytes == 0 ? 1 : bytes);
+  const std::size_t new_size = page_rounded(new_bytes);
+  if (new_size < new_bytes) {
+    return nullptr;
+  }
+  if (new_size <= size) {
+    return block;
+  }
+  void* grown = mremap(block, size, new_size, MREMAP_MAYMOVE);
+  if (grown == MAP_FAILED) {
+    return nullptr;
+  }
+  madvise(static_cast<char*>(grown) + size, new_size - size, MADV_POPULATE_WRITE);
+  return grown;
 }
 
 void page_block_free(void* block, std::size_t bytes) noexcept {

@@ -2,23 +2,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include <gtest/gtest.h>
+
+#include "block_bytes.h"
 
 namespace tessaly {
 namespace {
 
-constexpr std::size_t kMiB = std::size_t{1} << 20;
-
-bool all_bytes_are(const void* block, std::size_t bytes, unsigned char value) {
-  const auto* p = static_cast<const unsigned char*>(block);
-  for (std::size_t i = 0; i < bytes; ++i) {
-    if (p[i] != value) {
-      return false;
-    }
-  }
-  return true;
-}
+using testing::all_bytes_are;
+using testing::kMiB;
 
 void* allocate(std::size_t bytes, bool& zeroed) {
   zeroed = false;
@@ -68,10 +62,6 @@ TEST(PageBlocks, InAScopeFreedBlocksServeLaterRequests) {
   void* second = allocate(kMiB, zeroed);
   EXPECT_EQ(second, big + kMiB + kPageBlockPageBytes);
   EXPECT_FALSE(zeroed);
-  // More than is left: a fresh block.
-  void* third = allocate(3 * kMiB, zeroed);
-  EXPECT_TRUE(zeroed);
-  EXPECT_TRUE(all_bytes_are(third, 3 * kMiB, 0));
 
   // Freed neighbours join again: the whole first block serves one request once more.
   page_block_free(second, kMiB);
@@ -79,8 +69,44 @@ TEST(PageBlocks, InAScopeFreedBlocksServeLaterRequests) {
   void* whole = allocate(4 * kMiB, zeroed);
   EXPECT_EQ(whole, big);
   EXPECT_FALSE(zeroed);
+  EXPECT_TRUE(all_bytes_are(whole, 4 * kMiB, 7));
   page_block_free(whole, 4 * kMiB);
-  page_block_free(third, 3 * kMiB);
+}
+
+// A request that no kept run holds alone gets the kept runs moved side by side, largest first,
+// with what they held, and fresh pages for the rest; the moved runs are no longer kept.
+TEST(PageBlocks, KeptRunsTooSmallAloneAreGatheredIntoOneBlock) {
+  const PageBlockReuse reuse;
+  bool zeroed = false;
+  void* small = allocate(kMiB, zeroed);
+  void* spacer = allocate(kPageBlockPageBytes, zeroed);  // keeps the two apart
+  void* large = allocate(2 * kMiB, zeroed);
+  std::memset(small, 1, kMiB);
+  std::memset(large, 2, 2 * kMiB);
+  page_block_free(small, kMiB);
+  page_block_free(large, 2 * kMiB);
+
+  auto* gathered = static_cast<char*>(allocate(4 * kMiB, zeroed));
+  ASSERT_NE(gathered, nullptr);
+  EXPECT_FALSE(zeroed);
+  EXPECT_TRUE(all_bytes_are(gathered, 2 * kMiB, 2));
+  EXPECT_TRUE(all_bytes_are(gathered + 2 * kMiB, kMiB, 1));
+  EXPECT_TRUE(all_bytes_are(gathered + 3 * kMiB, kMiB, 0));
+  std::memset(gathered, 4, 4 * kMiB);
+  EXPECT_TRUE(all_bytes_are(gathered, 4 * kMiB, 4));
+
+  // Nothing is kept any more: the next request is fresh.
+  void* next = allocate(kMiB, zeroed);
+  EXPECT_TRUE(zeroed);
+  page_block_free(next, kMiB);
+
+  // A gathered block is kept and served again like any other, whole or in part.
+  page_block_free(gathered, 4 * kMiB);
+  void* part = allocate(3 * kMiB, zeroed);
+  EXPECT_EQ(part, gathered);
+  EXPECT_TRUE(all_bytes_are(part, 3 * kMiB, 4));
+  page_block_free(part, 3 * kMiB);
+  page_block_free(spacer, kPageBlockPageBytes);
 }
 
 TEST(PageBlocks, TheSmallestKeptRunThatFitsIsUsed) {
@@ -143,6 +169,42 @@ TEST(PageBlocks, MoreFreedBlocksThanCanBeKept) {
   for (int i = 1; i < kBlocks; i += 2) {
     page_block_free(blocks[i], kPageBlockPageBytes);
   }
+}
+
+// A grown block keeps what it held, and its new part reads as zero; in a reuse scope too, where
+// its neighbour may be a kept run that the growth must leave alone.
+TEST(PageBlocks, AGrownBlockKeepsItsBytesAndGetsFreshOnes) {
+  for (const bool in_scope : {false, true}) {
+    SCOPED_TRACE(in_scope);
+    std::optional<PageBlockReuse> reuse;
+    if (in_scope) {
+      reuse.emplace();
+    }
+    bool zeroed = false;
+    void* block = allocate(kMiB + 100, zeroed);
+    void* neighbour = allocate(kMiB, zeroed);
+    std::memset(block, 6, kMiB + 100);
+    std::memset(neighbour, 8, kMiB);
+    page_block_free(neighbour, kMiB);
+    auto* grown = static_cast<char*>(page_block_grow(block, kMiB + 100, 5 * kMiB));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_TRUE(all_bytes_are(grown, kMiB + 100, 6));
+    EXPECT_TRUE(
+        all_bytes_are(grown + kMiB + kPageBlockPageBytes, 4 * kMiB - kPageBlockPageBytes, 0));
+    std::memset(grown, 1, 5 * kMiB);
+    EXPECT_EQ(page_block_grow(grown, 5 * kMiB, 5 * kMiB - 10), grown);
+    if (in_scope) {
+      void* again = allocate(kMiB, zeroed);
+      EXPECT_EQ(again, neighbour);
+      EXPECT_TRUE(all_bytes_are(again, kMiB, 8));
+      page_block_free(again, kMiB);
+    }
+    page_block_free(grown, 5 * kMiB);
+  }
+  bool zeroed = false;
+  void* block = allocate(kMiB, zeroed);
+  EXPECT_EQ(page_block_grow(block, kMiB, SIZE_MAX), nullptr);
+  page_block_free(block, kMiB);
 }
 
 TEST(PageBlocks, ARequestTooLargeForTheSystemIsRefused) {

@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double read = ms_since(start);
-  auto converted = tessaly::unstructured_mesh_from_msh(*parsed->parsed());
+  // As the load routine: the conversion takes the parsed file over and releases what it keeps
+  // not, so "free parsed" below only drops the emptied result.
+  auto converted = tessaly::unstructured_mesh_from_owned_msh(std::move(*parsed->parsed()));
   if (converted.is_err()) {
     std::fprintf(stderr, "load_stages: cannot convert %s\n", argv[1]);
     return 1;

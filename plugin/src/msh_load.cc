@@ -11,13 +11,14 @@
 namespace tessaly {
 namespace {
 
-// The parsed file lives only inside this call.
+// The parsed file lives only inside this call. The conversion takes it over (and may keep one of
+// its arrays as the mesh's index list); the rest is released before the conversion returns.
 Result<UnstructuredMesh, MshImportError> mesh_from_bytes(std::string_view bytes) {
-  const MshParseResult parsed = parse_msh(bytes);
+  MshParseResult parsed = parse_msh(bytes);
   if (!parsed.ok()) {
     return MshImportError{};
   }
-  return unstructured_mesh_from_msh(*parsed.parsed());
+  return unstructured_mesh_from_owned_msh(std::move(*parsed.parsed()));
 }
 
 }  // namespace

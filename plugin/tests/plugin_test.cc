@@ -354,6 +354,25 @@ TEST_F(Plugin, NumbersPointsInOrderOfFirstReference) {
   EXPECT_EQ(loaded.primitives, (std::vector<std::string>{"type 21: 0 1 2 0", "type 21: 2 1 0 1"}));
 }
 
+// Past a megabyte the reader's arrays, the mesh's blocks and the builder's buffers are page
+// blocks (outside the sanitizers), one of which changes hands from the reader to the mesh: a
+// file of one tetrahedron block that large loads as the model says, twice into one detail.
+TEST_F(Plugin, ALargeFileLoadsAsTheModelSays) {
+  GenOptions options;
+  options.cells_per_side = 24;  // 82944 tetrahedra: 2.6 MB of node tags in one block
+  options.node_tags = GenTagOrder::Shuffled;
+  options.other_elements = true;
+  const GenMesh file = tessaly::generate_tet_mesh(options);
+  const tessaly::testing::ExpectedTets expected = tessaly::testing::expected_tets(file);
+  const std::string bytes = tessaly::write_msh(file, {true, 8, false});
+  GU_Detail detail;
+  ASSERT_TRUE(load(translator(), detail, bytes).success());
+  expect_same(snapshot(detail), expected_snapshot(expected, 0));
+  ASSERT_TRUE(load(translator(), detail, bytes).success());
+  EXPECT_EQ(detail.getNumPoints(), static_cast<GA_Size>(2 * expected.positions.size()));
+  EXPECT_EQ(detail.getNumPrimitives(), static_cast<GA_Size>(2 * 82944));
+}
+
 TEST_F(Plugin, ADuplicateAnswersAsItsSourceAndOutlivesNothing) {
   GEO_IOTranslator* copy = translator().duplicate();
   ASSERT_NE(copy, nullptr);
@@ -396,6 +415,15 @@ GenMesh unlisted_tag_in_a_later_block() {
   return with_tets(mesh, {40, 30, 20, 10, 10, 20, 30, 41});
 }
 
+// The load turns the only tetrahedron block's tags into point numbers where they lie: this one
+// fails in its last tetrahedron, after the others were rewritten.
+GenMesh unlisted_tag_late_in_the_only_tet_block() {
+  GenMesh mesh = with_nodes({{1, 2, 3, 4, 5}});
+  with_elements(mesh, 2, 3, {1, 2, 3});
+  with_tets(mesh, {1, 2, 3, 4, 2, 3, 4, 5, 5, 4, 3, 6});
+  return with_elements(mesh, 1, 2, {4, 5});
+}
+
 GenMesh node_section_without_blocks() {
   GenMesh mesh;
   return with_tets(mesh, {1, 1, 1, 1});
@@ -417,6 +445,8 @@ const RefusalCase kRefusals[] = {
     {"UnlistedTag", [](MshFormat f) { return tessaly::write_msh(unlisted_tag(), f); }},
     {"UnlistedTagInALaterBlock",
      [](MshFormat f) { return tessaly::write_msh(unlisted_tag_in_a_later_block(), f); }},
+    {"UnlistedTagLateInTheOnlyTetBlock",
+     [](MshFormat f) { return tessaly::write_msh(unlisted_tag_late_in_the_only_tet_block(), f); }},
     {"NodeSectionWithoutBlocks",
      [](MshFormat f) { return tessaly::write_msh(node_section_without_blocks(), f); }},
     {"Version40",

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "tessaly/pages/page_blocks.h"
+#include "tessaly/pages/shared_blocks.h"
 #include "tessaly/values/fatal.h"
 
 namespace tessaly {
@@ -13,35 +14,40 @@ namespace {
 // Blocks are limited to what a pointer difference can express, as for any object.
 constexpr std::size_t kMaxBlockBytes = static_cast<std::size_t>(PTRDIFF_MAX);
 
-bool over_aligned(std::size_t alignment) {
-  return alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+// Blocks of kSharedBlockAlignment or less are shared blocks (tessaly/pages/shared_blocks.h), so
+// that one the reader made can become a Vec's block, and large ones are page blocks: the mesh
+// side fills such blocks (indices, positions, attribute values) right after making them.
+bool is_shared(std::size_t alignment) {
+  return alignment <= kSharedBlockAlignment;
 }
 
-// Blocks of at least kPageBlockMinBytes (and of an alignment a page satisfies) are page blocks
-// (tessaly/pages/page_blocks.h): the mesh side fills such blocks (indices, positions, attribute
-// values) right after making them. Which way a block went follows from its size and alignment
-// alone, so deallocate() with the size and alignment the block was made with (the contract of
-// every caller) undoes it.
-bool is_page_block(std::size_t bytes, std::size_t alignment) {
+// Over-aligned blocks of at least kPageBlockMinBytes (and of an alignment a page satisfies) are
+// page blocks too. Which way a block went follows from its size and alignment alone, so
+// deallocate() with the size and alignment the block was made with (the contract of every
+// caller) undoes it.
+bool is_aligned_page_block(std::size_t bytes, std::size_t alignment) {
   return bytes >= kPageBlockMinBytes && alignment <= kPageBlockPageBytes && page_blocks_wanted();
 }
 
-// `zeroed` tells whether the block reads as zero already.
-void* allocate_block(std::size_t bytes, std::size_t alignment, bool& zeroed) {
+void* allocate_block(std::size_t bytes, std::size_t alignment, bool zero) {
   if (bytes > kMaxBlockBytes) {
     TESSALY_FATAL("capacity overflow");
   }
-  zeroed = false;
-  if (is_page_block(bytes, alignment)) {
-    void* block = page_block_allocate(bytes, zeroed);
-    if (block == nullptr) {
-      fatal_allocation(bytes);
+  void* block = nullptr;
+  if (is_shared(alignment)) {
+    block = zero ? shared_block_allocate_zeroed(bytes) : shared_block_allocate(bytes);
+  } else if (is_aligned_page_block(bytes, alignment)) {
+    bool zeroed = false;
+    block = page_block_allocate(bytes, zeroed);
+    if (block != nullptr && zero && !zeroed) {
+      std::memset(block, 0, bytes);
     }
-    return block;
+  } else {
+    block = ::operator new (bytes, std::align_val_t{alignment}, std::nothrow);
+    if (block != nullptr && zero) {
+      std::memset(block, 0, bytes);
+    }
   }
-  void* block = over_aligned(alignment)
-                    ? ::operator new (bytes, std::align_val_t{alignment}, std::nothrow)
-                    : ::operator new(bytes, std::nothrow);
   if (block == nullptr) {
     fatal_allocation(bytes);
   }
@@ -51,31 +57,40 @@ void* allocate_block(std::size_t bytes, std::size_t alignment, bool& zeroed) {
 }  // namespace
 
 void* allocate(std::size_t bytes, std::size_t alignment) {
-  bool zeroed = false;
-  return allocate_block(bytes, alignment, zeroed);
+  return allocate_block(bytes, alignment, false);
 }
 
 void* allocate_zeroed(std::size_t bytes, std::size_t alignment) {
-  bool zeroed = false;
-  void* block = allocate_block(bytes, alignment, zeroed);
-  if (!zeroed) {
-    std::memset(block, 0, bytes);
+  return allocate_block(bytes, alignment, true);
+}
+
+void* reallocate(void* block, std::size_t bytes, std::size_t new_bytes, std::size_t alignment) {
+  if (new_bytes > kMaxBlockBytes) {
+    TESSALY_FATAL("capacity overflow");
   }
-  return block;
+  if (is_shared(alignment)) {
+    void* grown = shared_block_grow(block, bytes, new_bytes);
+    if (grown == nullptr) {
+      fatal_allocation(new_bytes);
+    }
+    return grown;
+  }
+  void* grown = allocate(new_bytes, alignment);
+  std::memcpy(grown, block, bytes);
+  deallocate(block, bytes, alignment);
+  return grown;
 }
 
 void deallocate(void* block, std::size_t bytes, std::size_t alignment) noexcept {
   if (block == nullptr) {
     return;
   }
-  if (is_page_block(bytes, alignment)) {
+  if (is_shared(alignment)) {
+    shared_block_free(block, bytes);
+  } else if (is_aligned_page_block(bytes, alignment)) {
     page_block_free(block, bytes);
-    return;
-  }
-  if (over_aligned(alignment)) {
-    ::operator delete (block, std::align_val_t{alignment});
   } else {
-    ::operator delete(block);
+    ::operator delete (block, std::align_val_t{alignment});
   }
 }
 

@@ -31,6 +31,10 @@ Vec<double> unstructured_mesh_positions(const UnstructuredMesh& mesh) {
   return flat_positions(mesh.positions);
 }
 
+Span<Position> unstructured_mesh_positions_view(const UnstructuredMesh& mesh) noexcept {
+  return Span<Position>(mesh.positions);
+}
+
 Vec<std::uint64_t> unstructured_mesh_indices(const UnstructuredMesh& mesh) {
   return mesh.cells.indices.clone();
 }

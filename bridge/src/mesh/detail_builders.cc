@@ -58,6 +58,17 @@ GA_Offset append_points(GEO_Detail& detail, const Vec<double>& positions) {
   return start;
 }
 
+// The same from the triples of a positions view.
+GA_Offset append_points(GEO_Detail& detail, Span<Position> positions) {
+  const GA_Size count = static_cast<GA_Size>(positions.size());
+  const GA_Offset start = detail.appendPointBlock(count);
+  const Position* xyz = positions.data();
+  for (GA_Size k = 0; k < count; ++k) {
+    detail.setPos3(start + k, host_position(xyz[k].data()));
+  }
+  return start;
+}
+
 GA_Offset build_tetrahedra(GEO_Detail& detail, GA_Offset point_start, GA_Size count,
                            const PointNumbers& numbers) {
   return GEO_PrimTetrahedron::buildBlock(&detail, point_start, detail.getNumPointOffsets(), count,
@@ -78,8 +89,8 @@ std::uint64_t vertex_count(const Vec<double>& positions) {
 
 void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh& mesh) noexcept {
   const GA_Offset vertex_start = detail.getNumVertexOffsets();
-  const Vec<double> positions = unstructured_mesh_positions(mesh);
   // Borrowed, not copied: the mesh stays unchanged for the whole call.
+  const Span<Position> positions = unstructured_mesh_positions_view(mesh);
   const Span<std::uint64_t> indices = unstructured_mesh_indices_view(mesh);
   const Vec<std::uint64_t> counts = unstructured_mesh_block_counts(mesh);
   const Vec<std::uint64_t> sizes = unstructured_mesh_block_sizes(mesh);
@@ -90,7 +101,7 @@ void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh&
   // The first block's point numbers are made in the pass that checks them; the other blocks'
   // indices are checked now and narrowed in their turn, so that the buffer never holds more
   // than one block.
-  const std::uint64_t vertices = vertex_count(positions);
+  const std::uint64_t vertices = positions.size();
   const std::size_t first_block = static_cast<std::size_t>(counts[0] * sizes[0]);
   PointNumbers buffer;
   if (!fill_point_numbers(buffer, indices.data(), first_block, vertices) ||

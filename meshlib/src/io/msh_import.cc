@@ -19,12 +19,86 @@ bool is_tetrahedron_block(const MshElementBlock& block) {
   return block.element_type == kTetrahedronElementType && block.element_count != 0;
 }
 
+// The element blocks that become cell blocks, counted.
+struct TetrahedronBlocks {
+  std::uint64_t blocks = 0;
+  std::uint64_t tetrahedra = 0;
+};
+
+TetrahedronBlocks count_tetrahedron_blocks(const MshElementSection& elements) {
+  TetrahedronBlocks counted;
+  for (const MshElementBlock& block : elements.blocks) {
+    if (is_tetrahedron_block(block)) {
+      TESSALY_ASSERT_EQ(block.node_tags.size(), kTetrahedronNodes * block.element_count);
+      ++counted.blocks;
+      counted.tetrahedra = checked_add(counted.tetrahedra, block.element_count);
+    }
+  }
+  return counted;
+}
+
 UnstructuredMesh mesh_of(Vec<Position> positions, CellBlocks cells, Vec<CellType> block_types) {
   UnstructuredMesh mesh;
   mesh.positions = std::move(positions);
   mesh.cells = std::move(cells);
   mesh.block_types = std::move(block_types);
   return mesh;
+}
+
+UnstructuredMesh mesh_without_cells() {
+  return mesh_of(Vec<Position>(), cell_blocks_from_counts({}, {}, Vec<std::uint64_t>()),
+                 Vec<CellType>());
+}
+
+// Point numbers by node tag, in order of first reference, and the positions of those points.
+class PointNumbering {
+ public:
+  PointNumbering(const MshNodeIndex& index, std::uint64_t index_count)
+      : index_(index),
+        point_of_(Vec<std::uint64_t>::filled(index.slot_count(), kNoPoint)),
+        positions_(Vec<Position>::with_capacity(
+            std::min<std::uint64_t>(index_count, index.node_count()))) {}
+
+  // Writes the point number of tags[i] to out[i] for every i below `count`, numbering the nodes
+  // not met before. `out` may be `tags` itself: each tag is read before its number is written.
+  // False at the first tag that no node block lists; the entries before it are written then.
+  bool number(const std::uint64_t* tags, std::size_t count, std::uint64_t* out) {
+    // Locals, so that the hot loop keeps no member or vector length in memory.
+    const MshNodeIndex& index = index_;
+    std::uint64_t* const point_of_slot = point_of_.data();
+    Vec<Position>& positions = positions_;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint64_t slot = index.find(tags[i]);
+      if (slot == MshNodeIndex::kNoSlot) {
+        return false;
+      }
+      std::uint64_t point = point_of_slot[slot];
+      if (point == kNoPoint) {
+        point = positions.size();
+        positions.push_back(index.coordinates(slot));
+        point_of_slot[slot] = point;
+      }
+      out[i] = point;
+    }
+    return true;
+  }
+
+  Vec<Position> take_positions() { return std::move(positions_); }
+
+ private:
+  const MshNodeIndex& index_;
+  // Per slot of the index, the point number of its node once a tetrahedron has named it.
+  Vec<std::uint64_t> point_of_;
+  Vec<Position> positions_;
+};
+
+UnstructuredMesh tetrahedron_mesh(Vec<Position> positions, Vec<std::uint64_t> cell_counts,
+                                  Vec<std::uint64_t> indices) {
+  const std::size_t blocks = cell_counts.size();
+  const Vec<std::uint64_t> sizes = Vec<std::uint64_t>::filled(blocks, kTetrahedronNodes);
+  CellBlocks cells = cell_blocks_from_counts(sizes, cell_counts, std::move(indices));
+  return mesh_of(std::move(positions), std::move(cells),
+                 Vec<CellType>::filled(blocks, CellType::Tetrahedron));
 }
 
 }  // namespace
@@ -34,62 +108,83 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const Parsed
     return MshImportError{};
   }
   const MshElementSection& elements = *parsed.elements;
-
-  std::uint64_t block_count = 0;
-  std::uint64_t tet_count = 0;
-  for (const MshElementBlock& block : elements.blocks) {
-    if (is_tetrahedron_block(block)) {
-      ++block_count;
-      tet_count = checked_add(tet_count, block.element_count);
-    }
-  }
-  if (tet_count == 0) {
-    return mesh_of(Vec<Position>(), cell_blocks_from_counts({}, {}, Vec<std::uint64_t>()),
-                   Vec<CellType>());
+  const TetrahedronBlocks counted = count_tetrahedron_blocks(elements);
+  if (counted.tetrahedra == 0) {
+    return mesh_without_cells();
   }
 
   const MshNodeIndex index(*parsed.nodes);
-  // Per slot of the index, the point number of its node once a tetrahedron has named it.
-  Vec<std::uint64_t> point_of = Vec<std::uint64_t>::filled(index.slot_count(), kNoPoint);
-  std::uint64_t* const point_of_slot = point_of.data();
-
-  const std::uint64_t index_count = checked_mul(tet_count, kTetrahedronNodes);
-  // Written through a pointer, so that the hot loop keeps no vector length in memory; the
-  // length is set once all indices are in.
+  const std::uint64_t index_count = checked_mul(counted.tetrahedra, kTetrahedronNodes);
+  PointNumbering numbering(index, index_count);
+  // Written through a pointer; the length is set once all indices are in.
   Vec<std::uint64_t> indices = Vec<std::uint64_t>::with_capacity(index_count);
   std::uint64_t* next_index = indices.data();
-  Vec<Position> positions =
-      Vec<Position>::with_capacity(std::min<std::uint64_t>(index_count, index.node_count()));
-  Vec<std::uint64_t> cell_counts = Vec<std::uint64_t>::with_capacity(block_count);
-
+  Vec<std::uint64_t> cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
   for (const MshElementBlock& block : elements.blocks) {
     if (!is_tetrahedron_block(block)) {
       continue;
     }
-    TESSALY_ASSERT_EQ(block.node_tags.size(), kTetrahedronNodes * block.element_count);
-    for (const std::uint64_t tag : block.node_tags) {
-      const std::uint64_t slot = index.find(tag);
-      if (slot == MshNodeIndex::kNoSlot) {
-        return MshImportError{};
-      }
-      std::uint64_t point = point_of_slot[slot];
-      if (point == kNoPoint) {
-        point = positions.size();
-        positions.push_back(index.coordinates(slot));
-        point_of_slot[slot] = point;
-      }
-      *next_index++ = point;
+    if (!numbering.number(block.node_tags.data(), block.node_tags.size(), next_index)) {
+      return MshImportError{};
     }
+    next_index += block.node_tags.size();
     cell_counts.push_back(block.element_count);
   }
   RawParts<std::uint64_t> filled = indices.release();
   filled.length = index_count;
-  indices = Vec<std::uint64_t>::from_raw_parts(filled);
+  return tetrahedron_mesh(numbering.take_positions(), std::move(cell_counts),
+                          Vec<std::uint64_t>::from_raw_parts(filled));
+}
 
-  const Vec<std::uint64_t> sizes = Vec<std::uint64_t>::filled(block_count, kTetrahedronNodes);
-  CellBlocks cells = cell_blocks_from_counts(sizes, cell_counts, std::move(indices));
-  return mesh_of(std::move(positions), std::move(cells),
-                 Vec<CellType>::filled(block_count, CellType::Tetrahedron));
+Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(ParsedMsh parsed) {
+  if (!parsed.nodes.has_value() || !parsed.elements.has_value()) {
+    return MshImportError{};
+  }
+  MshElementSection& elements = *parsed.elements;
+  const TetrahedronBlocks counted = count_tetrahedron_blocks(elements);
+  if (counted.tetrahedra == 0) {
+    return mesh_without_cells();
+  }
+
+  const MshNodeIndex index(*parsed.nodes);
+  const std::uint64_t index_count = checked_mul(counted.tetrahedra, kTetrahedronNodes);
+  PointNumbering numbering(index, index_count);
+  Vec<std::uint64_t> cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
+  // The first cell block's node tags become its point numbers where they lie, and that array
+  // becomes the mesh's index list: a shared block (tessaly/pages/shared_blocks.h) changes hands
+  // from the reader to the mesh side without a copy. It then grows to hold the other blocks'
+  // numbers, written straight from their tags; a large block grows by remapping its pages, so
+  // only the growth takes fresh memory. A tag that resolves to no node leaves the arrays half
+  // rewritten, but the parsed file is this call's own and goes with the failure.
+  Vec<std::uint64_t> indices;
+  for (MshElementBlock& block : elements.blocks) {
+    if (!is_tetrahedron_block(block)) {
+      continue;
+    }
+    const std::size_t count = block.node_tags.size();
+    if (indices.capacity() == 0) {
+      std::uint64_t* tags = block.node_tags.data();
+      if (!numbering.number(tags, count, tags)) {
+        return MshImportError{};
+      }
+      const MshArrayParts<std::uint64_t> parts = block.node_tags.release();
+      indices = Vec<std::uint64_t>::from_raw_parts(
+          RawParts<std::uint64_t>{parts.data, parts.length, parts.capacity});
+      indices.reserve_exact(index_count - count);
+    } else {
+      // Written through a pointer; the length follows once the block is in.
+      RawParts<std::uint64_t> filled = indices.release();
+      const bool resolved =
+          numbering.number(block.node_tags.data(), count, filled.data + filled.length);
+      filled.length += resolved ? count : 0;
+      indices = Vec<std::uint64_t>::from_raw_parts(filled);
+      if (!resolved) {
+        return MshImportError{};
+      }
+    }
+    cell_counts.push_back(block.element_count);
+  }
+  return tetrahedron_mesh(numbering.take_positions(), std::move(cell_counts), std::move(indices));
 }
 
 }  // namespace tessaly

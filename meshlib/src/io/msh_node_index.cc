@@ -64,6 +64,10 @@ void visit_nodes_for_overwrite(const MshNodeSection& section, Visit&& visit) {
 }  // namespace
 
 MshNodeIndex::MshNodeIndex(const MshNodeSection& section) {
+  if (section.sequential_tags) {
+    index_sequential(section);
+    return;
+  }
   const TagRange range = listed_tag_range(section);
   if (range.listed == 0) {
     return;
@@ -73,9 +77,44 @@ MshNodeIndex::MshNodeIndex(const MshNodeSection& section) {
     by_tag_ = Vec<const double*>::filled(range.highest - range.lowest + 1, nullptr);
     fill_dense(section);
   } else {
-    dense_ = false;
+    kind_ = Kind::Hashed;
     fill_hashed(section, range.listed);
   }
+}
+
+void MshNodeIndex::index_sequential(const MshNodeSection& section) {
+  kind_ = Kind::Sequential;
+  first_tag_ = section.first_tag;
+  std::uint64_t blocks = 0;
+  for (const MshNodeBlock& block : section.blocks) {
+    if (block.node_count != 0) {
+      TESSALY_ASSERT_EQ(block.coordinates.size(), 3 * block.node_count);
+      ++blocks;
+      run_ = block.coordinates.data();
+    }
+  }
+  if (blocks > 1) {
+    run_ = nullptr;
+    runs_ = Vec<Run>::with_capacity(blocks);
+  }
+  for (const MshNodeBlock& block : section.blocks) {
+    if (block.node_count == 0) {
+      continue;
+    }
+    if (blocks > 1) {
+      runs_.push_back(Run{node_count_, block.coordinates.data()});
+    }
+    node_count_ = checked_add(node_count_, block.node_count);
+  }
+}
+
+const double* MshNodeIndex::sequential_node(std::uint64_t slot) const noexcept {
+  // The last run that starts at or before the slot.
+  const Run* after =
+      std::upper_bound(runs_.begin(), runs_.end(), slot,
+                       [](std::uint64_t s, const Run& run) { return s < run.first; });
+  const Run& run = after[-1];
+  return run.coordinates + 3 * (slot - run.first);
 }
 
 void MshNodeIndex::fill_dense(const MshNodeSection& section) {
@@ -132,7 +171,15 @@ std::uint64_t MshNodeIndex::find_hashed(std::uint64_t tag) const noexcept {
 }
 
 std::uint64_t MshNodeIndex::slot_count() const noexcept {
-  return dense_ ? by_tag_.size() : table_.size();
+  switch (kind_) {
+    case Kind::Sequential:
+      return node_count_;
+    case Kind::Dense:
+      return by_tag_.size();
+    case Kind::Hashed:
+      break;
+  }
+  return table_.size();
 }
 
 std::optional<Position> resolve_node_tag(const MshNodeIndex& index, std::uint64_t tag) {

@@ -55,8 +55,6 @@ void expect_same(const GenMesh& mesh, const ParsedMsh& parsed) {
     EXPECT_EQ(got.element_type, want.element_type);
     EXPECT_EQ(got.nodes_per_element, want.nodes_per_element);
     EXPECT_EQ(got.element_count, want.tags.size());
-    EXPECT_EQ(std::vector<std::uint64_t>(got.element_tags.begin(), got.element_tags.end()),
-              want.tags);
     EXPECT_EQ(std::vector<std::uint64_t>(got.node_tags.begin(), got.node_tags.end()),
               want.node_tags)
         << "element block " << b;

@@ -3,8 +3,9 @@
 // The host-side builders never look inside a mesh: they ask for flat copies of what they need
 // (positions, connectivity, and for an unstructured mesh the cell count, vertices per cell and
 // cell code of each block) and append those to host geometry. Every read-out makes a new vector
-// in one pass over the mesh's own flat lists; the receiver owns it. The one exception is
-// unstructured_mesh_indices_view, which lends the mesh's index list instead. The mesh is borrowed
+// in one pass over the mesh's own flat lists; the receiver owns it. The exceptions are
+// unstructured_mesh_indices_view and unstructured_mesh_positions_view, which lend the mesh's own
+// lists instead. The mesh is borrowed
 // for the call and left unchanged; nothing is cached between calls.
 //
 // Flat forms:
@@ -24,6 +25,11 @@
 namespace tessaly {
 
 Vec<double> unstructured_mesh_positions(const UnstructuredMesh& mesh);
+// The same positions without a copy, one x, y, z triple per vertex: a read-only view of the
+// mesh's own list, under the same terms as unstructured_mesh_indices_view. For the builder of
+// the load, which reads each position once; a copy would take a block that the builder's
+// point-number buffer could otherwise reuse.
+Span<Position> unstructured_mesh_positions_view(const UnstructuredMesh& mesh) noexcept;
 // The vertex indices of every cell, cell after cell, blocks in order.
 Vec<std::uint64_t> unstructured_mesh_indices(const UnstructuredMesh& mesh);
 // The same indices without a copy: a read-only view of the mesh's own index list, borrowed for

@@ -8,7 +8,9 @@
 // within a small multiple of the node count) it is a flat array by tag; otherwise it is a hash
 // table keyed with fresh keys from the process's key source, so that no choice of tags can
 // pile them up in one probe chain. Either way its memory grows with the number of listed nodes,
-// never with the values of the tags.
+// never with the values of the tags. Where the section's tags run on, one per node, in file order
+// over all blocks (the form a file written by Gmsh has), a tag's slot is its distance from the
+// first tag and the index stores nothing per node.
 //
 // A tag names the node listed with it: the first block, in file order, that lists the tag, and
 // within that block its last listing. A tag that no block lists names no node.
@@ -41,11 +43,16 @@ class MshNodeIndex {
   // different tags never share one, so a caller can keep per-node state in an array of
   // slot_count() entries.
   std::uint64_t find(std::uint64_t tag) const noexcept {
-    if (!dense_) {
-      return find_hashed(tag);
-    }
     const std::uint64_t slot = tag - first_tag_;
-    return slot < by_tag_.size() && by_tag_.data()[slot] != nullptr ? slot : kNoSlot;
+    switch (kind_) {
+      case Kind::Sequential:
+        return slot < node_count_ ? slot : kNoSlot;
+      case Kind::Dense:
+        return slot < by_tag_.size() && by_tag_.data()[slot] != nullptr ? slot : kNoSlot;
+      case Kind::Hashed:
+        break;
+    }
+    return find_hashed(tag);
   }
 
   std::uint64_t slot_count() const noexcept;
@@ -55,24 +62,47 @@ class MshNodeIndex {
 
   // The x, y, z of the node in `slot`, a slot that find() returned.
   Position coordinates(std::uint64_t slot) const noexcept {
-    const double* node = dense_ ? by_tag_.data()[slot] : table_.data()[slot].coordinates;
+    const double* node = nullptr;
+    switch (kind_) {
+      case Kind::Sequential:
+        node = run_ != nullptr ? run_ + 3 * slot : sequential_node(slot);
+        break;
+      case Kind::Dense:
+        node = by_tag_.data()[slot];
+        break;
+      case Kind::Hashed:
+        node = table_.data()[slot].coordinates;
+        break;
+    }
     return Position{node[0], node[1], node[2]};
   }
 
  private:
+  enum class Kind : std::uint8_t { Sequential, Dense, Hashed };
+
   struct Entry {
     std::uint64_t tag;
     const double* coordinates;  // null in a free slot
   };
 
+  // A run of the sequential form's nodes: the blocks before it hold `first` nodes.
+  struct Run {
+    std::uint64_t first;
+    const double* coordinates;
+  };
+
+  void index_sequential(const MshNodeSection& section);
+  const double* sequential_node(std::uint64_t slot) const noexcept;
   void fill_dense(const MshNodeSection& section);
   void fill_hashed(const MshNodeSection& section, std::uint64_t listed);
   void insert_hashed(std::uint64_t tag, const double* coordinates) noexcept;
   std::uint64_t find_hashed(std::uint64_t tag) const noexcept;
 
-  bool dense_ = true;
+  Kind kind_ = Kind::Dense;
   std::uint64_t node_count_ = 0;
-  std::uint64_t first_tag_ = 0;  // dense: the tag of slot 0
+  std::uint64_t first_tag_ = 0;  // sequential, dense: the tag of slot 0
+  const double* run_ = nullptr;  // sequential, all in one block: that block's coordinates
+  Vec<Run> runs_;                // sequential over several blocks: one per block with nodes
   Vec<const double*> by_tag_;    // dense: the node of tag first_tag_ + slot, or null
   Vec<Entry> table_;             // hashed: open addressing, a power-of-two number of slots
   HashKeys keys_{};              // hashed
@@ -97,5 +127,12 @@ struct MshImportError {};
 // Fails when the file has no node section or no element section, or when a tetrahedron names a
 // tag that no node block lists.
 Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const ParsedMsh& parsed);
+
+// The same mesh, for a caller that has no further use for the parsed file (the load): the file
+// is consumed. The first cell block's element node tags are rewritten into point numbers in
+// place and that array becomes the mesh's index list, grown to take the other cell blocks'
+// numbers, instead of a new list of the whole size. What is left of the parsed file is released
+// before this returns, whatever the outcome.
+Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(ParsedMsh parsed);
 
 }  // namespace tessaly

@@ -9,8 +9,10 @@
 // (whose allocation failures are fatal) and catches std::bad_alloc itself.
 //
 // Storage is flat so that a mesh of millions of elements costs a few allocations: one array of
-// node tags and one of coordinates per node block, one array of element tags and one of node
-// tags per element block. Text and binary files (either byte order, size values of 1, 2, 4, 8
+// node tags and one of coordinates per node block, one array of node tags per element block.
+// Element tags are read and checked (a malformed or too large one refuses the file) but not
+// kept: nothing reads them, and on a big file they would cost as much memory as the
+// coordinates. Text and binary files (either byte order, size values of 1, 2, 4, 8
 // or 16 bytes) give the same result.
 //
 // How to find a node by its tag (for the import). A tag resolves to the node listed with it:
@@ -29,73 +31,162 @@
 // assign every entry: the earliest block then wins, and within it the last listing.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "tessaly/pages/shared_blocks.h"
+
 namespace tessaly {
 
-// The memory of the reader's arrays. Large arrays get mappings of their own whose pages the
-// system provides all at once: a parse writes each array once, front to back, and taking the
-// first touch of every 4 KiB page one fault at a time would cost more than the parse.
-// msh_allocate_array throws std::bad_alloc when the memory cannot be had.
+// The memory of the reader's arrays: shared blocks (tessaly/pages/shared_blocks.h), so that an
+// array may leave the reader without a copy (MshVector::release). Large ones are mappings of
+// their own whose pages the system provides all at once: a parse writes each array once, front
+// to back, and taking the first touch of every 4 KiB page one fault at a time would cost more
+// than the parse. msh_allocate_array throws std::bad_alloc when the memory cannot be had;
+// msh_free_array gives back a block of `bytes` bytes that it made (or any other shared block).
 void* msh_allocate_array(std::size_t bytes);
 void msh_free_array(void* block, std::size_t bytes) noexcept;
 
-// An allocator that leaves new elements of trivial types uninitialised: the reader sizes each
-// array once and then overwrites every element, so zero-filling it first would touch the
-// memory twice.
+// The block of an MshVector once given up: `capacity` elements, of which the first `length` hold
+// values, in a shared block of capacity * sizeof(T) bytes (none when capacity is 0). Whoever
+// holds it gives the block back with shared_block_free (or msh_free_array) and that byte count,
+// or hands it on: a mesh-side Vec takes it with from_raw_parts.
 template <class T>
-class MshUninitAllocator {
- public:
-  using value_type = T;
-  template <class U>
-  struct rebind {
-    using other = MshUninitAllocator<U>;
-  };
-  MshUninitAllocator() noexcept = default;
-  template <class U>
-  MshUninitAllocator(const MshUninitAllocator<U>&) noexcept {}  // NOLINT: allocator rebinding
-
-  T* allocate(std::size_t count) {
-    if (count > static_cast<std::size_t>(-1) / sizeof(T)) {
-      throw std::bad_alloc();
-    }
-    return static_cast<T*>(msh_allocate_array(count * sizeof(T)));
-  }
-  void deallocate(T* block, std::size_t count) noexcept {
-    msh_free_array(block, count * sizeof(T));
-  }
-
-  template <class U, class... Args>
-  void construct(U* place, Args&&... args) {
-    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
-  }
-  template <class U>
-  void construct(U* place) noexcept {
-    ::new (static_cast<void*>(place)) U;
-  }
-
-  template <class U>
-  bool operator==(const MshUninitAllocator<U>&) const noexcept {
-    return true;
-  }
-  template <class U>
-  bool operator!=(const MshUninitAllocator<U>&) const noexcept {
-    return false;
-  }
+struct MshArrayParts {
+  T* data = nullptr;
+  std::size_t length = 0;
+  std::size_t capacity = 0;
 };
 
-// The reader's arrays: ordinary vectors whose resize() does not zero-fill.
+// The reader's arrays: a growable array of a trivially copyable type whose resize() leaves new
+// elements unwritten (the reader sizes each array once and then overwrites every element, so
+// zero-filling it first would touch the memory twice), and whose block can be given up.
+// Element access is unchecked, as std::vector's operator[]. It throws std::bad_alloc when the
+// memory cannot be had, and only then.
 template <class T>
-using MshVector = std::vector<T, MshUninitAllocator<T>>;
+class MshVector {
+  static_assert(std::is_trivially_copyable_v<T>, "MshVector holds trivially copyable elements");
+  static_assert(alignof(T) <= kSharedBlockAlignment, "MshVector's blocks are shared blocks");
+
+ public:
+  using value_type = T;
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  MshVector() noexcept = default;
+  MshVector(const MshVector&) = delete;
+  MshVector& operator=(const MshVector&) = delete;
+  MshVector(MshVector&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  MshVector& operator=(MshVector&& other) noexcept {
+    if (this != &other) {
+      free_block();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+  }
+  ~MshVector() { free_block(); }
+
+  T* data() noexcept { return data_; }
+  const T* data() const noexcept { return data_; }
+  std::size_t size() const noexcept { return size_; }
+  std::size_t capacity() const noexcept { return capacity_; }
+  bool empty() const noexcept { return size_ == 0; }
+  T* begin() noexcept { return data_; }
+  T* end() noexcept { return data_ + size_; }
+  const T* begin() const noexcept { return data_; }
+  const T* end() const noexcept { return data_ + size_; }
+  T& operator[](std::size_t i) noexcept { return data_[i]; }
+  const T& operator[](std::size_t i) const noexcept { return data_[i]; }
+  T& back() noexcept { return data_[size_ - 1]; }
+  const T& back() const noexcept { return data_[size_ - 1]; }
+
+  // Room for at least `count` elements in all, without changing the size.
+  void reserve(std::size_t count) {
+    if (count > capacity_) {
+      grow_to(count);
+    }
+  }
+
+  // Sets the size to `count`; new elements are unwritten. A grown array has room for exactly
+  // `count` elements.
+  void resize(std::size_t count) {
+    reserve(count);
+    size_ = count;
+  }
+
+  void push_back(const T& value) {
+    if (size_ == capacity_) {
+      grow_to(size_ < 4 ? 8 : 2 * size_);
+    }
+    data_[size_++] = value;
+  }
+
+  // Appends `count` elements starting at `first`, which must not lie in this array.
+  void append(const T* first, std::size_t count) {
+    if (count > capacity_ - size_) {
+      if (count > kMaxCount - size_) {
+        throw std::bad_alloc();
+      }
+      grow_to(std::max(size_ + count, 2 * size_));
+    }
+    if (count != 0) {
+      std::memcpy(static_cast<void*>(data_ + size_), first, count * sizeof(T));
+    }
+    size_ += count;
+  }
+
+  // Gives up the block (see MshArrayParts); the array is empty afterwards.
+  MshArrayParts<T> release() noexcept {
+    MshArrayParts<T> parts{data_, size_, capacity_};
+    data_ = nullptr;
+    size_ = 0;
+    capacity_ = 0;
+    return parts;
+  }
+
+ private:
+  static constexpr std::size_t kMaxCount = static_cast<std::size_t>(-1) / sizeof(T);
+
+  void grow_to(std::size_t count) {
+    if (count > kMaxCount) {
+      throw std::bad_alloc();
+    }
+    T* block = static_cast<T*>(msh_allocate_array(count * sizeof(T)));
+    if (size_ != 0) {
+      std::memcpy(static_cast<void*>(block), data_, size_ * sizeof(T));
+    }
+    free_block();
+    data_ = block;
+    capacity_ = count;
+  }
+
+  void free_block() noexcept {
+    if (data_ != nullptr) {
+      msh_free_array(data_, capacity_ * sizeof(T));
+      data_ = nullptr;
+    }
+  }
+
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 // A refusal: what is wrong and where (the section, the byte offset and, in text files, the line).
 // The texts are for people; nothing should branch on them.
@@ -161,7 +252,6 @@ struct MshElementBlock {
   std::uint8_t element_type{};        // the Gmsh element type number; 4 is the 4-node tetrahedron
   std::uint32_t nodes_per_element{};  // from the element type (0 for the polygon types)
   std::uint64_t element_count{};
-  MshVector<std::uint64_t> element_tags;  // element_count tags in file order
   // Element i's node tags, in file order, are
   // node_tags[i * nodes_per_element .. (i + 1) * nodes_per_element).
   MshVector<std::uint64_t> node_tags;

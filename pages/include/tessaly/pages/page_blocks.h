@@ -6,9 +6,11 @@
 // pages the system provides all at once, which costs about two thirds as much. And while a
 // PageBlockReuse lives on the calling thread, freed blocks are kept and handed out again to
 // later requests of that thread, so that the late stages of a load (the host-side build) write
-// into pages that its early stages (the reader) have already paid for. Nothing is kept past the
-// outermost scope: the kept blocks go back to the system when it ends, and the blocks kept
-// within it are never more than what the thread had freed in it.
+// into pages that its early stages (the reader) have already paid for. A request that no kept
+// block holds alone is served by moving several kept blocks side by side into a new range (the
+// system moves pages without copying or providing them again), completed with fresh pages. Nothing
+// is kept past the outermost scope: the kept blocks go back to the system when it ends, and the
+// blocks kept within it are never more than what the thread had freed in it.
 //
 // Nothing here throws or ends the process. Under the address sanitizer page_blocks_wanted() is
 // false: callers then take their large blocks from the ordinary heap, where the sanitizer
@@ -31,6 +33,12 @@ bool page_blocks_wanted() noexcept;
 // `zeroed` tells whether every byte of it reads as zero: true for a fresh block, false for one
 // handed out again, which holds what it held before.
 void* page_block_allocate(std::size_t bytes, bool& zeroed) noexcept;
+
+// Makes a block of page_block_allocate of `bytes` bytes hold `new_bytes` (more): the system
+// moves its pages to a larger range if it cannot extend it where it lies, without copying them,
+// and the new part gets fresh pages (reading as zero). Returns the block, which may have moved;
+// null when the system refuses, and the block is then as it was.
+void* page_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept;
 
 // Gives back a block of page_block_allocate, with the size asked for then. Inside a
 // PageBlockReuse the block is kept for later requests of this thread; otherwise it goes back to

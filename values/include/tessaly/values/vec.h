@@ -70,7 +70,9 @@ class Vec {
   }
 
   // Takes over a block made by tessaly::allocate() for `capacity` elements of T (or no block
-  // when capacity is 0), of which the first `length` hold values.
+  // when capacity is 0), of which the first `length` hold values. For an alignof(T) of at most
+  // kSharedBlockAlignment that may be any shared block of capacity * sizeof(T) bytes
+  // (tessaly/values/alloc.h).
   static Vec from_raw_parts(RawParts<T> parts) noexcept {
     Vec v;
     v.data_ = parts.data;
@@ -203,6 +205,12 @@ class Vec {
       return;
     }
     const std::size_t bytes = checked_mul(new_capacity, sizeof(T));
+    if (data_ != nullptr && length_ == capacity_) {
+      // A full block keeps all it holds: a large one grows where its pages are.
+      data_ = static_cast<T*>(reallocate(data_, capacity_ * sizeof(T), bytes, alignof(T)));
+      capacity_ = new_capacity;
+      return;
+    }
     T* block = static_cast<T*>(allocate(bytes, alignof(T)));
     if (length_ != 0) {
       std::memcpy(static_cast<void*>(block), data_, length_ * sizeof(T));

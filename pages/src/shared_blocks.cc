@@ -1,0 +1,83 @@
+#include "tessaly/pages/shared_blocks.h"
+
+#include <cstring>
+#include <new>
+
+#include "tessaly/pages/page_blocks.h"
+
+namespace tessaly {
+namespace {
+
+static_assert(kSharedBlockAlignment <= kPageBlockPageBytes,
+              "a page block satisfies the alignment of every shared block");
+
+bool is_page_block(std::size_t bytes) {
+  return bytes >= kPageBlockMinBytes && page_blocks_wanted();
+}
+
+// `zeroed` tells whether the block reads as zero already.
+void* any_block(std::size_t bytes, bool& zeroed) noexcept {
+  zeroed = false;
+  if (is_page_block(bytes)) {
+    return page_block_allocate(bytes, zeroed);
+  }
+  return ::operator new(bytes == 0 ? 1 : bytes, std::nothrow);
+}
+
+}  // namespace
+
+void* shared_block_allocate(std::size_t bytes) noexcept {
+  bool zeroed = false;
+  return any_block(bytes, zeroed);
+}
+
+void* shared_block_allocate_zeroed(std::size_t bytes) noexcept {
+  bool zeroed = false;
+  void* block = any_block(bytes, zeroed);
+  if (block != nullptr && !zeroed) {
+    std::memset(block, 0, bytes);
+  }
+  return block;
+}
+
+void* shared_block_allocate_or_throw(std::size_t bytes) {
+  if (is_page_block(bytes)) {
+    bool zeroed = false;
+    void* block = page_block_allocate(bytes, zeroed);
+    if (block == nullptr) {
+      throw std::bad_alloc();
+    }
+    return block;
+  }
+  return ::operator new(bytes == 0 ? 1 : bytes);
+}
+
+void* shared_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept {
+  if (is_page_block(bytes)) {
+    if (void* grown = page_block_grow(block, bytes, new_bytes)) {
+      return grown;
+    }
+  }
+  // A small block, one that becomes a page block, or pages the system would not move: a copy.
+  void* grown = shared_block_allocate(new_bytes);
+  if (grown == nullptr) {
+    return nullptr;
+  }
+  std::memcpy(grown, block, bytes);
+  shared_block_free(block, bytes);
+  return grown;
+}
+
+void shared_block_free(void* block, std::size_t bytes) noexcept {
+  if (block == nullptr) {
+    return;
+  }
+  if (is_page_block(bytes)) {
+    page_block_free(block, bytes);
+    return;
+  }
+  // Both forms of the global operator new give their blocks back through this one.
+  ::operator delete(block);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,92 @@
+#include "tessaly/pages/shared_blocks.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "block_bytes.h"
+#include "tessaly/pages/page_blocks.h"
+
+namespace tessaly {
+namespace {
+
+using testing::all_bytes_are;
+using testing::kMiB;
+
+// Both sides of the size from which shared blocks are page blocks.
+constexpr std::size_t kSizes[] = {1, 24, kMiB - 8, kMiB, kMiB + 4097, 3 * kMiB};
+
+bool aligned(const void* block) {
+  return reinterpret_cast<std::uintptr_t>(block) % kSharedBlockAlignment == 0;
+}
+
+// Every allocate form makes blocks that any caller frees with shared_block_free: the blocks hold
+// what is written to them and are aligned for every shared use.
+TEST(SharedBlocks, EveryFormMakesAlignedWritableBlocks) {
+  for (const std::size_t bytes : kSizes) {
+    SCOPED_TRACE(bytes);
+    void* plain = shared_block_allocate(bytes);
+    void* thrown = shared_block_allocate_or_throw(bytes);
+    void* zeroed = shared_block_allocate_zeroed(bytes);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(thrown, nullptr);
+    ASSERT_NE(zeroed, nullptr);
+    EXPECT_TRUE(aligned(plain) && aligned(thrown) && aligned(zeroed));
+    EXPECT_TRUE(all_bytes_are(zeroed, bytes, 0));
+    std::memset(plain, 0x11, bytes);
+    std::memset(thrown, 0x22, bytes);
+    std::memset(zeroed, 0x33, bytes);
+    EXPECT_TRUE(all_bytes_are(plain, bytes, 0x11));
+    EXPECT_TRUE(all_bytes_are(thrown, bytes, 0x22));
+    EXPECT_TRUE(all_bytes_are(zeroed, bytes, 0x33));
+    // Freed in another order than made: a block's byte count is all its free needs.
+    shared_block_free(zeroed, bytes);
+    shared_block_free(plain, bytes);
+    shared_block_free(thrown, bytes);
+  }
+  shared_block_free(nullptr, kMiB);
+}
+
+// A grown block keeps its bytes, from either side of the page-block size to either side, and
+// is freed with its new byte count.
+TEST(SharedBlocks, AGrownBlockKeepsItsBytes) {
+  const std::size_t steps[][2] = {
+      {24, 1000}, {1000, 3 * kMiB}, {kMiB, 3 * kMiB + 5}, {kMiB - 8, kMiB}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step[1]);
+    void* block = shared_block_allocate_or_throw(step[0]);
+    std::memset(block, 0x42, step[0]);
+    auto* grown = static_cast<unsigned char*>(shared_block_grow(block, step[0], step[1]));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_TRUE(aligned(grown));
+    EXPECT_TRUE(all_bytes_are(grown, step[0], 0x42));
+    std::memset(grown, 0x17, step[1]);
+    shared_block_free(grown, step[1]);
+  }
+  void* block = shared_block_allocate(kMiB);
+  EXPECT_EQ(shared_block_grow(block, kMiB, std::size_t{1} << 62), nullptr);
+  shared_block_free(block, kMiB);
+}
+
+// Inside a reuse scope a large block that one caller freed serves another's later request, and
+// the zeroed form clears what the block held.
+TEST(SharedBlocks, FreedLargeBlocksServeLaterRequestsInAScope) {
+  const PageBlockReuse reuse;
+  for (const std::size_t bytes : kSizes) {
+    SCOPED_TRACE(bytes);
+    void* first = shared_block_allocate_or_throw(bytes);
+    std::memset(first, 0x5a, bytes);
+    shared_block_free(first, bytes);
+    void* again = shared_block_allocate_zeroed(bytes);
+    ASSERT_NE(again, nullptr);
+    if (bytes >= kPageBlockMinBytes && page_blocks_wanted()) {
+      EXPECT_EQ(again, first);
+    }
+    EXPECT_TRUE(all_bytes_are(again, bytes, 0));
+    shared_block_free(again, bytes);
+  }
+}
+
+}  // namespace
+}  // namespace tessaly
