@@ -18,6 +18,8 @@ need cmake || missing+=(cmake)
 need ninja || missing+=(ninja-build)
 need g++ || missing+=(g++)
 need clang++ || missing+=(clang)
+# clang's sanitizer and libFuzzer runtimes.
+dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || missing+=(libclang-rt-14-dev)
 need clang-format || missing+=(clang-format)
 [ -d /usr/src/googletest ] || missing+=(libgtest-dev libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
