@@ -92,7 +92,6 @@ TEST(AttribDict, InsertReturnsTheStoredAttribute) {
   AttribDict dict;
   Attribute& stored = attrib_dict_insert_new(dict, byte_string_copy("uv"), tagged(7));
   EXPECT_EQ(attrib_dict_find(dict, "uv"), &stored);
-  EXPECT_EQ(attrib_dict_find_mut(dict, "uv"), &stored);
   EXPECT_EQ(attrib_dict_capacity(dict), 4u);
 }
 

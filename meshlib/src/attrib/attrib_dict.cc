@@ -41,22 +41,9 @@ const Attribute* attrib_dict_find(const AttribDict& dict, std::string_view name)
   return attrib_dict_find_hashed(dict, name, attrib_dict_hash_name(dict, name));
 }
 
-Attribute* attrib_dict_find_mut(AttribDict& dict, std::string_view name) {
-  if (Access::table(dict).size() == 0) {
-    return nullptr;
-  }
-  return attrib_dict_find_hashed_mut(dict, name, attrib_dict_hash_name(dict, name));
-}
-
 const Attribute* attrib_dict_find_hashed(const AttribDict& dict, std::string_view name,
                                          AttribNameHash hash) {
   const AttribDictEntry* entry = find_entry(dict, name, hash);
-  return entry == nullptr ? nullptr : &entry->attribute();
-}
-
-Attribute* attrib_dict_find_hashed_mut(AttribDict& dict, std::string_view name,
-                                       AttribNameHash hash) {
-  AttribDictEntry* entry = find_entry(dict, name, hash);
   return entry == nullptr ? nullptr : &entry->attribute();
 }
 

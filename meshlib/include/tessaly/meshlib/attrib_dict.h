@@ -76,13 +76,10 @@ AttribNameHash attrib_dict_hash_name(const AttribDict& dict, std::string_view na
 // The attribute stored under exactly the bytes of `name`, or null. Hashes the name once;
 // changes and allocates nothing. On a dictionary that never had an insert it hashes nothing.
 const Attribute* attrib_dict_find(const AttribDict& dict, std::string_view name);
-Attribute* attrib_dict_find_mut(AttribDict& dict, std::string_view name);
 
 // As attrib_dict_find, with the hash of `name` from attrib_dict_hash_name on this dictionary.
 const Attribute* attrib_dict_find_hashed(const AttribDict& dict, std::string_view name,
                                          AttribNameHash hash);
-Attribute* attrib_dict_find_hashed_mut(AttribDict& dict, std::string_view name,
-                                       AttribNameHash hash);
 
 // Makes room for one more entry: grows the table (keeping every entry, possibly moving them)
 // when it has no free room, and does nothing otherwise. Fatal only when memory runs out.
