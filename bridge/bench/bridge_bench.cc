@@ -8,8 +8,8 @@
 
 #include <GU/GU_Detail.h>
 
-#include "tessaly/bridge/mesh/detail_entries.h"
-#include "tessaly/bridge/mesh_readout.h"
+#include "tessaly/bridge/host_side/detail_entries.h"
+#include "tessaly/bridge/mesh_side/mesh_readout.h"
 #include "tessaly/chunked/cell_blocks.h"
 
 namespace tessaly {

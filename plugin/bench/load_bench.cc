@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "GU/GU_Detail.h"
-#include "tessaly/bridge/mesh/detail_entries.h"
+#include "tessaly/bridge/host_side/detail_entries.h"
 #include "tessaly/meshlib/msh_import.h"
 #include "tessaly/msh/msh_reader.h"
 #include "tessaly/msh_gen/generator.h"

@@ -15,7 +15,7 @@
 #include "GU/GU_Detail.h"
 #include "UT/UT_IStream.h"
 #include "UT/UT_WorkBuffer.h"
-#include "tessaly/bridge/mesh/detail_entries.h"
+#include "tessaly/bridge/host_side/detail_entries.h"
 #include "tessaly/meshlib/msh_import.h"
 #include "tessaly/msh/msh_reader.h"
 #include "tessaly/pages/page_blocks.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "GEO/GEO_Detail.h"
-#include "tessaly/bridge/mesh/detail_entries.h"
+#include "tessaly/bridge/host_side/detail_entries.h"
 #include "tessaly/meshlib/msh_import.h"
 #include "tessaly/msh/msh_reader.h"
 #include "tessaly/pages/page_blocks.h"

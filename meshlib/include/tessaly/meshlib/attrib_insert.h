@@ -25,9 +25,9 @@
 #include <string_view>
 #include <utility>
 
-#include "tessaly/bridge/attrib_error.h"
-#include "tessaly/bridge/attrib_location.h"
 #include "tessaly/meshlib/attrib_dict.h"
+#include "tessaly/meshlib/attrib_error.h"
+#include "tessaly/meshlib/attrib_location.h"
 #include "tessaly/meshlib/attribute.h"
 #include "tessaly/meshlib/mesh.h"
 #include "tessaly/meshlib/mesh_kind.h"

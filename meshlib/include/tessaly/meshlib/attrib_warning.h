@@ -15,9 +15,9 @@
 
 #include <string_view>
 
-#include "tessaly/bridge/attrib_error.h"
-#include "tessaly/bridge/attrib_location.h"
-#include "tessaly/bridge/bridge_error.h"
+#include "tessaly/meshlib/attrib_error.h"
+#include "tessaly/meshlib/attrib_location.h"
+#include "tessaly/meshlib/bridge_error.h"
 
 namespace tessaly {
 

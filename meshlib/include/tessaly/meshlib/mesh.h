@@ -17,10 +17,10 @@
 #include <optional>
 #include <variant>
 
-#include "tessaly/bridge/attrib_location.h"
 #include "tessaly/chunked/cell_blocks.h"
 #include "tessaly/chunked/chunked.h"
 #include "tessaly/meshlib/attrib_dict.h"
+#include "tessaly/meshlib/attrib_location.h"
 #include "tessaly/meshlib/value_cache.h"
 #include "tessaly/values/vec.h"
 

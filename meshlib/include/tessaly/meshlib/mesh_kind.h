@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "tessaly/bridge/attrib_location.h"
 #include "tessaly/meshlib/attrib_dict.h"
+#include "tessaly/meshlib/attrib_location.h"
 #include "tessaly/meshlib/mesh.h"
 #include "tessaly/meshlib/value_cache.h"
 

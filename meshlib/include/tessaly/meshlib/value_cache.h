@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tessaly/bridge/attrib_error.h"
+#include "tessaly/meshlib/attrib_error.h"
 #include "tessaly/meshlib/attribute.h"
 #include "tessaly/meshlib/probe_table.h"
 #include "tessaly/values/hashing.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tessaly/bridge/attrib_data.h"
+#include "tessaly/bridge/mesh_side/attrib_data.h"
 #include "tessaly/meshlib/attrib_dict.h"
 #include "tessaly/meshlib/attribute.h"
 #include "tessaly/meshlib/value_cache.h"

@@ -1,0 +1,222 @@
+#include "tessaly/bridge/host_side/detail_entries.h"
+
+#include <cstdint>
+#include <memory>
+#include <variant>
+
+#include <GA/GA_Types.h>
+#include <GEO/GEO_Detail.h>
+#include <GEO/GEO_PolyCounts.h>
+#include <GEO/GEO_PrimPoly.h>
+#include <GEO/GEO_PrimTetrahedron.h>
+
+#include "host_position.h"
+#include "mesh_checks.h"
+#include "tessaly/bridge/host_side/attrib_transfer.h"
+#include "tessaly/bridge/host_side/bridge_exception.h"
+#include "tessaly/bridge/mesh_side/attrib_iter.h"
+#include "tessaly/bridge/mesh_side/mesh_readout.h"
+#include "tessaly/values/vec.h"
+
+namespace tessaly {
+namespace {
+
+// Host point numbers: the low 32 bits of each index (which mesh_checks keeps below 2^31).
+using PointNumbers = Vec<int>;
+
+void append_point_numbers(PointNumbers& buffer, const std::uint64_t* indices, std::size_t count) {
+  buffer.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    buffer.push_back(static_cast<int>(static_cast<std::uint32_t>(indices[i])));
+  }
+}
+
+// Empties the buffer (keeping its storage) and fills it with the point numbers of `count`
+// indices; returns whether they all fit (point_numbers_fit), found in the same pass.
+bool fill_point_numbers(PointNumbers& buffer, const std::uint64_t* indices, std::size_t count,
+                        std::uint64_t vertex_count) {
+  static_assert(sizeof(int) == sizeof(std::int32_t), "host point numbers are 32 bits");
+  buffer.clear();
+  buffer.reserve(count);
+  RawParts<int> parts = buffer.release();
+  const bool fit = narrow_point_numbers(indices, count, vertex_count,
+                                        reinterpret_cast<std::int32_t*>(parts.data));
+  parts.length = count;
+  buffer = PointNumbers::from_raw_parts(parts);
+  return fit;
+}
+
+// Appends one point per vertex of `positions` (x, y, z each narrowed to single precision) and
+// returns the first new point's offset.
+GA_Offset append_points(GEO_Detail& detail, const Vec<double>& positions) {
+  const GA_Size count = static_cast<GA_Size>(positions.size() / 3);
+  const GA_Offset start = detail.appendPointBlock(count);
+  const double* xyz = positions.data();
+  for (GA_Size k = 0; k < count; ++k, xyz += 3) {
+    detail.setPos3(start + k, host_position(xyz));
+  }
+  return start;
+}
+
+// The same from the triples of a positions view.
+GA_Offset append_points(GEO_Detail& detail, Span<Position> positions) {
+  const GA_Size count = static_cast<GA_Size>(positions.size());
+  const GA_Offset start = detail.appendPointBlock(count);
+  const Position* xyz = positions.data();
+  for (GA_Size k = 0; k < count; ++k) {
+    detail.setPos3(start + k, host_position(xyz[k].data()));
+  }
+  return start;
+}
+
+GA_Offset build_tetrahedra(GEO_Detail& detail, GA_Offset point_start, GA_Size count,
+                           const PointNumbers& numbers) {
+  return GEO_PrimTetrahedron::buildBlock(&detail, point_start, detail.getNumPointOffsets(), count,
+                                         numbers.data());
+}
+
+GA_Offset build_polygons(GEO_Detail& detail, GA_Offset point_start, const GEO_PolyCounts& sizes,
+                         const PointNumbers& numbers) {
+  return GEO_PrimPoly::buildBlock(&detail, point_start, detail.getNumPointOffsets(), sizes,
+                                  numbers.data(), true);
+}
+
+std::uint64_t vertex_count(const Vec<double>& positions) {
+  return positions.size() / 3;
+}
+
+}  // namespace
+
+void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh& mesh) noexcept {
+  const GA_Offset vertex_start = detail.getNumVertexOffsets();
+  // Borrowed, not copied: the mesh stays unchanged for the whole call.
+  const Span<Position> positions = unstructured_mesh_positions_view(mesh);
+  const Span<std::uint64_t> indices = unstructured_mesh_indices_view(mesh);
+  const Vec<std::uint64_t> counts = unstructured_mesh_block_counts(mesh);
+  const Vec<std::uint64_t> sizes = unstructured_mesh_block_sizes(mesh);
+  const Vec<std::uint8_t> codes = unstructured_mesh_block_codes(mesh);
+  if (indices.empty() || !cell_blocks_fit(counts, sizes, codes, indices.size())) {
+    return;
+  }
+  // The first block's point numbers are made in the pass that checks them; the other blocks'
+  // indices are checked now and narrowed in their turn, so that the buffer never holds more
+  // than one block.
+  const std::uint64_t vertices = positions.size();
+  const std::size_t first_block = static_cast<std::size_t>(counts[0] * sizes[0]);
+  PointNumbers buffer;
+  if (!fill_point_numbers(buffer, indices.data(), first_block, vertices) ||
+      !point_numbers_fit(
+          Span<std::uint64_t>(indices.data() + first_block, indices.size() - first_block),
+          vertices)) {
+    return;
+  }
+
+  const GA_Offset point_start = append_points(detail, positions);
+  GA_Offset primitive_start = GA_INVALID_OFFSET;
+  std::size_t read = 0;
+  for (std::size_t b = 0; b < codes.size(); ++b) {
+    const std::uint64_t cells = counts[b];
+    const std::uint64_t size = sizes[b];
+    const std::size_t block_indices = static_cast<std::size_t>(cells * size);
+    if (b > 0) {
+      fill_point_numbers(buffer, indices.data() + read, block_indices, vertices);
+    }
+    read += block_indices;
+    if (cells == 0) {
+      continue;
+    }
+    GA_Offset first;
+    if (codes[b] == static_cast<std::uint8_t>(CellCode::Tetrahedron)) {
+      first = build_tetrahedra(detail, point_start, static_cast<GA_Size>(cells), buffer);
+    } else {
+      GEO_PolyCounts polygon_sizes;
+      polygon_sizes.append(static_cast<GA_Size>(size), static_cast<GA_Size>(cells));
+      first = build_polygons(detail, point_start, polygon_sizes, buffer);
+    }
+    if (primitive_start == GA_INVALID_OFFSET) {
+      primitive_start = first;
+    }
+  }
+
+  transfer_attribs(detail, primitive_start, unstructured_mesh_attrib_iter(mesh, CELL),
+                   GA_ATTRIB_PRIMITIVE);
+  transfer_attribs(detail, vertex_start, unstructured_mesh_attrib_iter(mesh, CELLVERTEX),
+                   GA_ATTRIB_VERTEX);
+  transfer_attribs(detail, point_start, unstructured_mesh_attrib_iter(mesh, VERTEX),
+                   GA_ATTRIB_POINT);
+}
+
+void add_tetmesh_to_detail(GEO_Detail& detail, const TetMesh& mesh) noexcept {
+  const GA_Offset vertex_start = detail.getNumVertexOffsets();
+  const Vec<double> positions = tetmesh_positions(mesh);
+  const Vec<std::uint64_t> indices = tetmesh_indices(mesh);
+  PointNumbers buffer;
+  if (indices.empty() ||
+      !fill_point_numbers(buffer, indices.data(), indices.size(), vertex_count(positions))) {
+    return;
+  }
+  try {
+    const GA_Offset point_start = append_points(detail, positions);
+    const GA_Offset primitive_start =
+        build_tetrahedra(detail, point_start, static_cast<GA_Size>(buffer.size() / 4), buffer);
+    transfer_attribs(detail, point_start, tetmesh_attrib_iter(mesh, VERTEX), GA_ATTRIB_POINT);
+    transfer_attribs(detail, primitive_start, tetmesh_attrib_iter(mesh, CELL), GA_ATTRIB_PRIMITIVE);
+    transfer_attribs(detail, vertex_start, tetmesh_attrib_iter(mesh, CELLVERTEX), GA_ATTRIB_VERTEX);
+  } catch (const BridgeException&) {
+    // A failed mesh-side call ends the build; what was appended stays.
+  }
+}
+
+void add_polymesh_to_detail(GEO_Detail& detail, const PolyMesh& mesh) noexcept {
+  const GA_Offset vertex_start = detail.getNumVertexOffsets();
+  const Vec<double> positions = polymesh_positions(mesh);
+  const Vec<std::uint64_t> faces = polymesh_faces(mesh);
+  if (faces.empty() || !faces_fit(faces, vertex_count(positions))) {
+    return;
+  }
+  const GA_Offset point_start = append_points(detail, positions);
+
+  // Consecutive faces of one size form one run of the size list.
+  GEO_PolyCounts polygon_sizes;
+  PointNumbers buffer;
+  buffer.reserve(faces.size());
+  GA_Size run_size = static_cast<GA_Size>(faces[0]);
+  GA_Size run_length = 0;
+  for (std::size_t position = 0; position < faces.size();) {
+    const std::size_t count = static_cast<std::size_t>(faces[position]);
+    if (static_cast<GA_Size>(count) != run_size) {
+      polygon_sizes.append(run_size, run_length);
+      run_size = static_cast<GA_Size>(count);
+      run_length = 0;
+    }
+    ++run_length;
+    append_point_numbers(buffer, faces.data() + position + 1, count);
+    position += 1 + count;
+  }
+  polygon_sizes.append(run_size, run_length);
+  const GA_Offset primitive_start = build_polygons(detail, point_start, polygon_sizes, buffer);
+
+  transfer_attribs(detail, primitive_start, polymesh_attrib_iter(mesh, FACE), GA_ATTRIB_PRIMITIVE);
+  transfer_attribs(detail, vertex_start, polymesh_attrib_iter(mesh, FACEVERTEX), GA_ATTRIB_VERTEX);
+  transfer_attribs(detail, point_start, polymesh_attrib_iter(mesh, VERTEX), GA_ATTRIB_POINT);
+}
+
+void add_point_cloud_to_detail(GEO_Detail& detail, const PointCloud& mesh) noexcept {
+  const Vec<double> positions = point_cloud_positions(mesh);
+  const GA_Offset point_start = append_points(detail, positions);
+  transfer_attribs(detail, point_start, point_cloud_attrib_iter(mesh, VERTEX), GA_ATTRIB_POINT);
+}
+
+void add_mesh_to_detail(const MeshVariant& mesh, GEO_Detail& detail) noexcept {
+  if (const auto* tetmesh = std::get_if<TetMesh>(&mesh.payload)) {
+    add_tetmesh_to_detail(detail, *tetmesh);
+  } else if (const auto* polymesh = std::get_if<PolyMesh>(&mesh.payload)) {
+    add_polymesh_to_detail(detail, *polymesh);
+  } else if (const auto* cloud = std::get_if<PointCloud>(&mesh.payload)) {
+    add_point_cloud_to_detail(detail, *cloud);
+  } else if (const auto* unstructured = std::get_if<UnstructuredMesh>(&mesh.payload)) {
+    add_unstructured_mesh_to_detail(detail, *unstructured);
+  }
+}
+
+}  // namespace tessaly

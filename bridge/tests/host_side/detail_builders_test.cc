@@ -1,0 +1,457 @@
+#include "tessaly/bridge/host_side/detail_entries.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <GA/GA_ATIString.h>
+#include <GU/GU_Detail.h>
+
+#include "tessaly/bridge/mesh_side/builders.h"
+#include "tessaly/testing/host_detail.h"
+#include "tessaly/testing/live_texts.h"
+#include "tessaly/testing/mesh_attribs.h"
+
+namespace tessaly {
+namespace {
+
+using testing::add_numeric;
+using testing::add_strings;
+using testing::counts_of;
+using testing::numeric_values;
+using testing::points_of;
+using testing::storage_of;
+using testing::string_values;
+using testing::vec_of;
+using U64s = std::vector<std::uint64_t>;
+
+// Where the detail of testing::detail_with_geometry() puts the next elements.
+constexpr GA_Offset kPointStart = 4;
+constexpr GA_Offset kVertexStart = 3;
+constexpr GA_Offset kPrimitiveStart = 1;
+
+const std::vector<double> kSixVertices{0.1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
+
+UT_Vector3F vertex(std::size_t v) {
+  return UT_Vector3F(static_cast<float>(kSixVertices[3 * v]),
+                     static_cast<float>(kSixVertices[3 * v + 1]),
+                     static_cast<float>(kSixVertices[3 * v + 2]));
+}
+
+void expect_new_points(const GU_Detail& detail, std::size_t count) {
+  for (std::size_t v = 0; v < count; ++v) {
+    EXPECT_EQ(detail.getPos3(kPointStart + static_cast<GA_Offset>(v)), vertex(v)) << v;
+  }
+}
+
+void expect_tetrahedron(const GU_Detail& detail, GA_Offset primitive,
+                        std::vector<GA_Offset> points) {
+  EXPECT_EQ(detail.getPrimitiveTypeId(primitive), GA_PRIMTETRAHEDRON);
+  EXPECT_EQ(points_of(detail, primitive, kPointStart), points);
+}
+
+void expect_closed_polygon(const GU_Detail& detail, GA_Offset primitive,
+                           std::vector<GA_Offset> points) {
+  EXPECT_EQ(detail.getPrimitiveTypeId(primitive), GA_PRIMPOLY);
+  EXPECT_TRUE(detail.getPrimitiveClosedFlag(primitive));
+  EXPECT_EQ(points_of(detail, primitive, kPointStart), points);
+}
+
+// The entries through which the mesh side calls host code let no exception out.
+static_assert(noexcept(add_unstructured_mesh_to_detail(std::declval<GEO_Detail&>(),
+                                                       std::declval<const UnstructuredMesh&>())));
+static_assert(noexcept(add_tetmesh_to_detail(std::declval<GEO_Detail&>(),
+                                             std::declval<const TetMesh&>())));
+static_assert(noexcept(add_polymesh_to_detail(std::declval<GEO_Detail&>(),
+                                              std::declval<const PolyMesh&>())));
+static_assert(noexcept(add_point_cloud_to_detail(std::declval<GEO_Detail&>(),
+                                                 std::declval<const PointCloud&>())));
+static_assert(noexcept(add_mesh_to_detail(std::declval<const MeshVariant&>(),
+                                          std::declval<GEO_Detail&>())));
+static_assert(noexcept(update_points_from_point_cloud(std::declval<GEO_Detail&>(),
+                                                      std::declval<const PointCloud&>())));
+
+class Builders : public testing::LiveTextsTest {
+ protected:
+  std::unique_ptr<GU_Detail> detail_ = testing::detail_with_geometry();
+};
+
+// Two tetrahedra and a triangle over six vertices, with attributes at every location.
+std::unique_ptr<UnstructuredMesh> mixed_mesh() {
+  const U64s cells{4, 0, 1, 2, 3, 4, 1, 2, 3, 4, 3, 3, 4, 5};
+  const std::vector<std::uint8_t> codes{1, 1, 0};
+  auto mesh = build_unstructured_mesh({kSixVertices.data(), kSixVertices.size()},
+                                      {cells.data(), cells.size()}, {codes.data(), codes.size()});
+  add_numeric<double, 1>(mesh->vertex_attribs, "temp", {0.5, 1.5, 2.5, 3.5, 4.5, 5.5});
+  add_numeric<std::int8_t, 2>(mesh->vertex_attribs, "flags",
+                              {{1, -1}, {2, -2}, {3, -3}, {4, -4}, {5, -5}, {6, -6}});
+  add_strings(mesh->vertex_attribs, mesh->value_cache, "label", {"p", "q", "r", "s", "t", ""});
+  add_numeric<std::int32_t, 1>(mesh->cell_attribs, "region", {10, 20, 30});
+  add_strings(mesh->cell_attribs, mesh->value_cache, "mat", {"steel", "steel", "glass"});
+  std::vector<std::array<float, 3>> normals;
+  std::vector<std::string_view> corners;
+  for (int c = 0; c < 11; ++c) {
+    normals.push_back({static_cast<float>(c), 0.5f, -1.0f});
+    corners.push_back(c % 2 == 0 ? "even" : "odd");
+  }
+  add_numeric<float, 3>(mesh->cell_vertex_attribs, "N", normals);
+  add_strings(mesh->cell_vertex_attribs, mesh->value_cache, "corner", corners);
+  return mesh;
+}
+
+TEST_F(Builders, UnstructuredMeshAfterWhatTheDetailHolds) {
+  const auto mesh = mixed_mesh();
+  add_unstructured_mesh_to_detail(*detail_, *mesh);
+
+  EXPECT_EQ(detail_->getNumPoints(), 3 + 6);
+  EXPECT_EQ(detail_->getNumPointOffsets(), kPointStart + 6);
+  expect_new_points(*detail_, 6);
+  ASSERT_EQ(detail_->getNumPrimitives(), 1 + 3);
+  expect_tetrahedron(*detail_, kPrimitiveStart, {0, 1, 2, 3});
+  expect_tetrahedron(*detail_, kPrimitiveStart + 1, {1, 2, 3, 4});
+  expect_closed_polygon(*detail_, kPrimitiveStart + 2, {3, 4, 5});
+  for (GA_Size k = 0; k < 4; ++k) {
+    EXPECT_EQ(detail_->getPrimitiveVertexOffset(kPrimitiveStart, k), kVertexStart + k);
+  }
+  EXPECT_EQ(detail_->getPrimitiveVertexOffset(kPrimitiveStart + 2, 0), kVertexStart + 8);
+  EXPECT_EQ(detail_->getNumVertices(), 3 + 11);
+
+  GA_Attribute* temp = detail_->findPointAttribute("temp");
+  EXPECT_EQ(storage_of(temp), GA_STORE_REAL64);
+  EXPECT_EQ(numeric_values<double>(temp, 0, 3, 1), std::vector<double>(3, 0.0));
+  EXPECT_EQ(numeric_values<double>(temp, kPointStart, 6, 1),
+            (std::vector<double>{0.5, 1.5, 2.5, 3.5, 4.5, 5.5}));
+  GA_Attribute* flags = detail_->findPointAttribute("flags");
+  EXPECT_EQ(storage_of(flags), GA_STORE_INT8);
+  EXPECT_EQ(numeric_values<std::int8_t>(flags, kPointStart + 5, 1, 2),
+            (std::vector<std::int8_t>{6, -6}));
+  EXPECT_EQ(string_values(detail_->findPointAttribute("label"), kPointStart - 1, 7),
+            (std::vector<std::string>{"<none>", "p", "q", "r", "s", "t", "<none>"}));
+
+  GA_Attribute* region = detail_->findPrimitiveAttribute("region");
+  EXPECT_EQ(numeric_values<std::int32_t>(region, 0, 4, 1),
+            (std::vector<std::int32_t>{0, 10, 20, 30}));
+  EXPECT_EQ(string_values(detail_->findPrimitiveAttribute("mat"), 0, 4),
+            (std::vector<std::string>{"<none>", "steel", "steel", "glass"}));
+
+  GA_Attribute* normals = detail_->findVertexAttribute("N");
+  EXPECT_EQ(storage_of(normals), GA_STORE_REAL32);
+  EXPECT_EQ(numeric_values<float>(normals, kVertexStart - 1, 2, 3),
+            (std::vector<float>{0, 0, 0, 0, 0.5f, -1}));
+  EXPECT_EQ(numeric_values<float>(normals, kVertexStart + 10, 1, 3),
+            (std::vector<float>{10, 0.5f, -1}));
+  EXPECT_EQ(string_values(detail_->findVertexAttribute("corner"), kVertexStart - 1, 3),
+            (std::vector<std::string>{"<none>", "even", "odd"}));
+}
+
+TEST_F(Builders, TheSameMeshTwiceAppendsTwice) {
+  const auto mesh = mixed_mesh();
+  add_unstructured_mesh_to_detail(*detail_, *mesh);
+  add_unstructured_mesh_to_detail(*detail_, *mesh);
+  EXPECT_EQ(detail_->getNumPoints(), 3 + 12);
+  ASSERT_EQ(detail_->getNumPrimitives(), 1 + 6);
+  EXPECT_EQ(points_of(*detail_, kPrimitiveStart + 3, kPointStart + 6),
+            (std::vector<GA_Offset>{0, 1, 2, 3}));
+  EXPECT_EQ(numeric_values<std::int32_t>(detail_->findPrimitiveAttribute("region"), 4, 3, 1),
+            (std::vector<std::int32_t>{10, 20, 30}));
+  EXPECT_EQ(numeric_values<double>(detail_->findPointAttribute("temp"), kPointStart + 6, 1, 1),
+            (std::vector<double>{0.5}));
+  EXPECT_EQ(string_values(detail_->findVertexAttribute("corner"), kVertexStart + 11, 2),
+            (std::vector<std::string>{"even", "odd"}));
+}
+
+TEST_F(Builders, AMeshWithoutCellsAddsNothing) {
+  auto mesh = build_unstructured_mesh({kSixVertices.data(), 9}, {}, {});
+  add_numeric<float, 1>(mesh->vertex_attribs, "x", {1, 2, 3});
+  const testing::DetailCounts before = counts_of(*detail_);
+  add_unstructured_mesh_to_detail(*detail_, *mesh);
+  EXPECT_EQ(counts_of(*detail_), before);
+}
+
+TEST_F(Builders, DoublePrecisionPositionsHoldTheSinglePrecisionValue) {
+  auto detail = testing::detail_with_geometry(GA_STORE_REAL64);
+  const auto mesh = mixed_mesh();
+  add_unstructured_mesh_to_detail(*detail, *mesh);
+  EXPECT_EQ(detail->getPos3D(kPointStart).x(), 0.10000000149011612);
+  EXPECT_EQ(detail->getPos3D(kPointStart + 5).z(), 2.0);
+}
+
+TEST_F(Builders, ABlockOfZeroCellsBuildsNothing) {
+  // Not made by any builder: an empty first block. The primitive start is the first primitive
+  // built.
+  UnstructuredMesh mesh;
+  mesh.positions = vec_of(std::vector<Position>(5, Position{1, 2, 3}));
+  mesh.cells.block_cell_offsets = vec_of(U64s{0, 0, 2});
+  mesh.cells.block_index_offsets = vec_of(U64s{0, 0, 8});
+  mesh.cells.indices = vec_of(U64s{0, 1, 2, 3, 4, 3, 2, 1});
+  mesh.block_types = vec_of(std::vector<CellType>{CellType::Triangle, CellType::Tetrahedron});
+  add_numeric<std::int64_t, 1>(mesh.cell_attribs, "id", {7, 8});
+  add_unstructured_mesh_to_detail(*detail_, mesh);
+  ASSERT_EQ(detail_->getNumPrimitives(), 1 + 2);
+  expect_tetrahedron(*detail_, kPrimitiveStart + 1, {4, 3, 2, 1});
+  EXPECT_EQ(numeric_values<std::int64_t>(detail_->findPrimitiveAttribute("id"), 0, 3, 1),
+            (std::vector<std::int64_t>{0, 7, 8}));
+}
+
+// Meshes that break what the host builders need: each adds nothing at all.
+struct BrokenMesh {
+  const char* what;
+  U64s cell_offsets, index_offsets, indices;
+  std::vector<CellType> types;
+};
+
+class UnstructuredRefused : public ::testing::TestWithParam<BrokenMesh> {};
+
+TEST_P(UnstructuredRefused, BeforeTouchingTheDetail) {
+  const BrokenMesh& broken = GetParam();
+  UnstructuredMesh mesh;
+  mesh.positions = vec_of(std::vector<Position>(5, Position{}));
+  mesh.cells.block_cell_offsets = vec_of(broken.cell_offsets);
+  mesh.cells.block_index_offsets = vec_of(broken.index_offsets);
+  mesh.cells.indices = vec_of(broken.indices);
+  mesh.block_types = vec_of(broken.types);
+  add_numeric<float, 1>(mesh.vertex_attribs, "x", std::vector<float>(5, 1.0f));
+  auto detail = testing::detail_with_geometry();
+  const testing::DetailCounts before = counts_of(*detail);
+  add_unstructured_mesh_to_detail(*detail, mesh);
+  EXPECT_EQ(counts_of(*detail), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, UnstructuredRefused,
+                         ::testing::Values(BrokenMesh{"an index at the vertex count",
+                                                      {0, 1},
+                                                      {0, 4},
+                                                      {0, 1, 2, 5},
+                                                      {CellType::Tetrahedron}},
+                                           BrokenMesh{"an index at the vertex count in the "
+                                                      "first of two blocks",
+                                                      {0, 1, 2},
+                                                      {0, 4, 7},
+                                                      {0, 1, 5, 2, 0, 1, 2},
+                                                      {CellType::Tetrahedron, CellType::Triangle}},
+                                           BrokenMesh{"an index at the vertex count in the "
+                                                      "second of two blocks",
+                                                      {0, 1, 2},
+                                                      {0, 4, 7},
+                                                      {0, 1, 2, 3, 4, 5, 1},
+                                                      {CellType::Tetrahedron, CellType::Triangle}},
+                                           BrokenMesh{"an index beyond 32 bits",
+                                                      {0, 1},
+                                                      {0, 4},
+                                                      {0, 1, 2, (U64s::value_type{1} << 32) + 1},
+                                                      {CellType::Tetrahedron}},
+                                           BrokenMesh{"a tetrahedron block of triangles",
+                                                      {0, 2},
+                                                      {0, 6},
+                                                      {0, 1, 2, 2, 3, 4},
+                                                      {CellType::Tetrahedron}},
+                                           BrokenMesh{"indices the blocks do not use",
+                                                      {0, 1},
+                                                      {0, 4},
+                                                      {0, 1, 2, 3, 4},
+                                                      {CellType::Tetrahedron}},
+                                           BrokenMesh{"a remainder in the block",
+                                                      {0, 2},
+                                                      {0, 7},
+                                                      {0, 1, 2, 3, 4, 0, 1},
+                                                      {CellType::Triangle}},
+                                           BrokenMesh{"a type without its block",
+                                                      {0, 1},
+                                                      {0, 4},
+                                                      {0, 1, 2, 3},
+                                                      {CellType::Tetrahedron, CellType::Triangle}}),
+                         [](const ::testing::TestParamInfo<BrokenMesh>& info) {
+                           std::string name = info.param.what;
+                           for (char& c : name) {
+                             c = (c == ' ') ? '_' : c;
+                           }
+                           return name;
+                         });
+
+TEST_F(Builders, TetMeshInOneBlock) {
+  const U64s tets{0, 1, 2, 3, 1, 2, 3, 4};
+  auto mesh = build_tetmesh({kSixVertices.data(), 15}, {tets.data(), tets.size()});
+  add_numeric<std::int32_t, 1>(mesh->vertex_attribs, "id", {1, 2, 3, 4, 5});
+  add_strings(mesh->vertex_attribs, mesh->value_cache, "tag", {"a", "b", "c", "d", "e"});
+  add_numeric<float, 1>(mesh->cell_attribs, "volume", {0.25f, 0.75f});
+  add_strings(mesh->cell_attribs, mesh->value_cache, "part", {"left", "right"});
+  std::vector<std::array<double, 2>> uv;
+  std::vector<std::string_view> sides;
+  for (int c = 0; c < 8; ++c) {
+    uv.push_back({c * 0.5, -c * 0.5});
+    sides.push_back(c < 4 ? "in" : "out");
+  }
+  add_numeric<double, 2>(mesh->cell_vertex_attribs, "uv", uv);
+  add_strings(mesh->cell_vertex_attribs, mesh->value_cache, "side", sides);
+  add_tetmesh_to_detail(*detail_, *mesh);
+
+  expect_new_points(*detail_, 5);
+  ASSERT_EQ(detail_->getNumPrimitives(), 1 + 2);
+  expect_tetrahedron(*detail_, kPrimitiveStart, {0, 1, 2, 3});
+  expect_tetrahedron(*detail_, kPrimitiveStart + 1, {1, 2, 3, 4});
+  EXPECT_EQ(numeric_values<std::int32_t>(detail_->findPointAttribute("id"), kPointStart - 1, 6, 1),
+            (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(string_values(detail_->findPointAttribute("tag"), kPointStart + 4, 1),
+            (std::vector<std::string>{"e"}));
+  EXPECT_EQ(numeric_values<float>(detail_->findPrimitiveAttribute("volume"), 0, 3, 1),
+            (std::vector<float>{0, 0.25f, 0.75f}));
+  EXPECT_EQ(string_values(detail_->findPrimitiveAttribute("part"), 0, 3),
+            (std::vector<std::string>{"<none>", "left", "right"}));
+  EXPECT_EQ(string_values(detail_->findVertexAttribute("side"), kVertexStart + 3, 2),
+            (std::vector<std::string>{"in", "out"}));
+  EXPECT_EQ(numeric_values<double>(detail_->findVertexAttribute("uv"), kVertexStart + 7, 1, 2),
+            (std::vector<double>{3.5, -3.5}));
+  EXPECT_EQ(numeric_values<double>(detail_->findVertexAttribute("uv"), kVertexStart - 1, 1, 2),
+            (std::vector<double>{0, 0}));
+}
+
+TEST_F(Builders, TetMeshesThatAddNothing) {
+  const testing::DetailCounts before = counts_of(*detail_);
+  auto empty = build_tetmesh({kSixVertices.data(), 15}, {});
+  add_numeric<std::int32_t, 1>(empty->vertex_attribs, "id", {1, 2, 3, 4, 5});
+  add_tetmesh_to_detail(*detail_, *empty);
+  const U64s past_the_end{0, 1, 2, 5};
+  add_tetmesh_to_detail(*detail_,
+                        *build_tetmesh({kSixVertices.data(), 15}, {past_the_end.data(), 4}));
+  EXPECT_EQ(counts_of(*detail_), before);
+}
+
+TEST_F(Builders, PolyMeshAsClosedPolygonsInFaceOrder) {
+  // Sizes 3, 3, 4, 3: the host gets the runs (3, 2), (4, 1), (3, 1).
+  const U64s faces{3, 0, 1, 2, 3, 2, 1, 3, 4, 0, 1, 4, 5, 3, 5, 4, 3};
+  auto mesh = build_polymesh({kSixVertices.data(), 18}, {faces.data(), faces.size()});
+  add_numeric<std::int64_t, 1>(mesh->face_attribs, "f", {100, 200, 300, 400});
+  add_strings(mesh->face_attribs, mesh->value_cache, "kind", {"tri", "tri", "quad", "tri"});
+  add_strings(mesh->face_vertex_attribs, mesh->value_cache, "fv",
+              {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"});
+  std::vector<std::array<std::int32_t, 2>> corners;
+  for (std::int32_t c = 0; c < 13; ++c) {
+    corners.push_back({c, 100 + c});
+  }
+  add_numeric<std::int32_t, 2>(mesh->face_vertex_attribs, "corner", corners);
+  add_numeric<float, 1>(mesh->vertex_attribs, "v", {0, 1, 2, 3, 4, 5});
+  add_strings(mesh->vertex_attribs, mesh->value_cache, "name", {"u", "v", "w", "x", "y", "z"});
+  add_polymesh_to_detail(*detail_, *mesh);
+
+  expect_new_points(*detail_, 6);
+  ASSERT_EQ(detail_->getNumPrimitives(), 1 + 4);
+  expect_closed_polygon(*detail_, kPrimitiveStart, {0, 1, 2});
+  expect_closed_polygon(*detail_, kPrimitiveStart + 1, {2, 1, 3});
+  expect_closed_polygon(*detail_, kPrimitiveStart + 2, {0, 1, 4, 5});
+  expect_closed_polygon(*detail_, kPrimitiveStart + 3, {5, 4, 3});
+  EXPECT_EQ(numeric_values<std::int64_t>(detail_->findPrimitiveAttribute("f"), 0, 5, 1),
+            (std::vector<std::int64_t>{0, 100, 200, 300, 400}));
+  EXPECT_EQ(string_values(detail_->findPrimitiveAttribute("kind"), 0, 5),
+            (std::vector<std::string>{"<none>", "tri", "tri", "quad", "tri"}));
+  EXPECT_EQ(string_values(detail_->findVertexAttribute("fv"), kVertexStart + 6, 4),
+            (std::vector<std::string>{"g", "h", "i", "j"}));
+  EXPECT_EQ(
+      numeric_values<std::int32_t>(detail_->findVertexAttribute("corner"), kVertexStart - 1, 2, 2),
+      (std::vector<std::int32_t>{0, 0, 0, 100}));
+  EXPECT_EQ(string_values(detail_->findPointAttribute("name"), kPointStart, 6),
+            (std::vector<std::string>{"u", "v", "w", "x", "y", "z"}));
+  EXPECT_EQ(detail_->getPrimitiveVertexOffset(kPrimitiveStart + 2, 0), kVertexStart + 6);
+  EXPECT_EQ(numeric_values<float>(detail_->findPointAttribute("v"), kPointStart, 6, 1),
+            (std::vector<float>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST_F(Builders, PolyMeshFacesWithoutVerticesAreTheHostsToBuild) {
+  const U64s faces{0, 3, 0, 1, 2};
+  auto mesh = build_polymesh({kSixVertices.data(), 9}, {faces.data(), faces.size()});
+  add_polymesh_to_detail(*detail_, *mesh);
+  ASSERT_EQ(detail_->getNumPrimitives(), 1 + 2);
+  EXPECT_EQ(detail_->getPrimitiveVertexCount(kPrimitiveStart), 0);
+  expect_closed_polygon(*detail_, kPrimitiveStart + 1, {0, 1, 2});
+}
+
+TEST_F(Builders, PolyMeshesThatAddNothing) {
+  const testing::DetailCounts before = counts_of(*detail_);
+  auto faceless = build_polymesh({kSixVertices.data(), 9}, {});
+  add_numeric<float, 1>(faceless->vertex_attribs, "v", {0, 1, 2});
+  add_polymesh_to_detail(*detail_, *faceless);
+  const U64s past_the_end{3, 0, 1, 3};
+  add_polymesh_to_detail(*detail_,
+                         *build_polymesh({kSixVertices.data(), 9}, {past_the_end.data(), 4}));
+  EXPECT_EQ(counts_of(*detail_), before);
+}
+
+TEST_F(Builders, PointCloudPointsAndTheirAttributes) {
+  auto cloud = build_point_cloud({kSixVertices.data(), 18});
+  add_numeric<std::int32_t, 4>(
+      cloud->vertex_attribs, "q",
+      {{1, 2, 3, 4}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {5, 6, 7, 8}});
+  AttribValueCache cache;  // a point cloud has none of its own
+  add_strings(cloud->vertex_attribs, cache, "id", {"0", "1", "2", "3", "4", "5"});
+  add_point_cloud_to_detail(*detail_, *cloud);
+  expect_new_points(*detail_, 6);
+  EXPECT_EQ(detail_->getNumPrimitives(), 1);
+  EXPECT_EQ(numeric_values<std::int32_t>(detail_->findPointAttribute("q"), kPointStart + 5, 1, 4),
+            (std::vector<std::int32_t>{5, 6, 7, 8}));
+  EXPECT_EQ(numeric_values<std::int32_t>(detail_->findPointAttribute("q"), 0, 1, 4),
+            (std::vector<std::int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(string_values(detail_->findPointAttribute("id"), kPointStart - 1, 3),
+            (std::vector<std::string>{"<none>", "0", "1"}));
+}
+
+TEST_F(Builders, AnEmptyPointCloudStillCreatesItsAttributes) {
+  auto cloud = build_point_cloud({});
+  add_numeric<float, 2>(cloud->vertex_attribs, "uv", {});
+  const testing::DetailCounts before = counts_of(*detail_);
+  add_point_cloud_to_detail(*detail_, *cloud);
+  EXPECT_EQ(detail_->getNumPoints(), before.points);
+  GA_Attribute* uv = detail_->findPointAttribute("uv");
+  ASSERT_NE(uv, nullptr);
+  EXPECT_EQ(numeric_values<float>(uv, 0, 3, 2), std::vector<float>(6, 0.0f));
+}
+
+class Dispatch : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(Dispatch, TheVariantsKindBuilds) {
+  const U64s tets{0, 1, 2, 3};
+  const U64s faces{3, 0, 1, 2};
+  const std::uint8_t code = 1;
+  MeshVariant variant;
+  switch (GetParam()) {
+    case kTetMeshTag:
+      variant.payload = std::move(*build_tetmesh({kSixVertices.data(), 12}, {tets.data(), 4}));
+      break;
+    case kPolyMeshTag:
+      variant.payload = std::move(*build_polymesh({kSixVertices.data(), 12}, {faces.data(), 4}));
+      break;
+    case kPointCloudTag:
+      variant.payload = std::move(*build_point_cloud({kSixVertices.data(), 12}));
+      break;
+    case kUnstructuredMeshTag: {
+      const U64s cells{4, 0, 1, 2, 3};
+      variant.payload = std::move(
+          *build_unstructured_mesh({kSixVertices.data(), 12}, {cells.data(), 5}, {&code, 1}));
+      break;
+    }
+    default:
+      break;
+  }
+  auto detail = testing::detail_with_geometry();
+  const testing::DetailCounts before = counts_of(*detail);
+  add_mesh_to_detail(variant, *detail);
+  const testing::DetailCounts after = counts_of(*detail);
+  const std::uint64_t tag = GetParam();
+  EXPECT_EQ(after.points, before.points + (tag == kNoMeshTag ? 0 : 4));
+  EXPECT_EQ(after.primitives,
+            before.primitives + (tag == kNoMeshTag || tag == kPointCloudTag ? 0 : 1));
+  if (tag == kTetMeshTag || tag == kUnstructuredMeshTag) {
+    expect_tetrahedron(*detail, kPrimitiveStart, {0, 1, 2, 3});
+  } else if (tag == kPolyMeshTag) {
+    expect_closed_polygon(*detail, kPrimitiveStart, {0, 1, 2});
+  }
+  EXPECT_EQ(variant.tag(), tag);  // the variant stays with its caller
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTags, Dispatch, ::testing::Values(0, 1, 2, 3, 4));
+
+}  // namespace
+}  // namespace tessaly
