@@ -87,15 +87,13 @@ bool read_section_header(MshCursor& c, std::uint64_t& blocks, std::uint64_t& cou
   MSH_TRY(c.size_value(count));
   MSH_TRY(c.size_value(min_tag));
   MSH_TRY(c.size_value(max_tag));
-  // A section that declares no blocks and no tags has no tags to bound: an empty mesh is written
-  // as "0 0 0 0", and such a file is usable (it holds nothing).
-  if (blocks == 0 && count == 0) {
-    return true;
-  }
-  if (min_tag == 0) {
+  // A section that declares no entries has no tags to bound, whatever its bounds say and however
+  // many (empty) blocks follow: an empty mesh is written as "0 0 0 0", and a single empty block
+  // as "1 0 1 0".
+  if (count != 0 && min_tag == 0) {
     return c.fail(at, std::string("the smallest ") + what + " tag is 0");
   }
-  if (max_tag < min_tag) {
+  if (count != 0 && max_tag < min_tag) {
     return c.fail(at, std::string("the largest ") + what + " tag is below the smallest");
   }
   return c.count_fits(blocks, c.min_bytes(1, 3, 0));
@@ -339,18 +337,55 @@ bool binary_elements(MshCursor& c, MshElementBlock& block) {
   return true;
 }
 
+// The next text size value, read through a local position so that the element and node loops
+// keep it in a register: the common form in place, anything else through the cursor.
+inline bool next_text_size(MshCursor& c, const char*& p, std::uint64_t& value) {
+  const char* const end = c.end();
+  while (p != end && msh_is_space(*p)) {
+    ++p;
+  }
+  if (const char* next = msh_quick_size(p, end, value)) {
+    p = next;
+    return true;
+  }
+  c.set_pos(p);
+  const bool read = c.text_number<std::uint64_t>(value);
+  p = c.pos();
+  return read;
+}
+
+// At most this many numbers per element are read as one line (msh_quick_size_run).
+constexpr std::uint32_t kQuickLineNumbers = 8;
+
 bool text_elements(MshCursor& c, MshElementBlock& block) {
   const std::uint64_t n = block.element_count;
   const std::uint32_t per = block.nodes_per_element;
   std::uint64_t* nodes = block.node_tags.data();
+  const char* p = c.pos();
+  const char* const end = c.end();
+  const bool by_lines = per + 1 <= kQuickLineNumbers;
   for (std::uint64_t i = 0; i < n; ++i) {
+    if (by_lines) {
+      // The element tag (checked, not kept) and the node tags in one go, where they all have
+      // the common form; otherwise number by number below.
+      std::uint64_t values[kQuickLineNumbers];
+      if (const char* next = msh_quick_size_run(p, end, per + 1, values)) {
+        for (std::uint32_t j = 0; j < per; ++j) {
+          nodes[j] = values[j + 1];
+        }
+        nodes += per;
+        p = next;
+        continue;
+      }
+    }
     std::uint64_t tag = 0;  // checked, not kept
-    MSH_TRY(c.text_number(tag));
+    MSH_TRY(next_text_size(c, p, tag));
     for (std::uint32_t j = 0; j < per; ++j) {
-      MSH_TRY(c.text_number(nodes[j]));
+      MSH_TRY(next_text_size(c, p, nodes[j]));
     }
     nodes += per;
   }
+  c.set_pos(p);
   return true;
 }
 

@@ -235,8 +235,10 @@ struct MshNodeBlock {
 // "$Nodes". The header numbers are kept as written; they are not checked against the blocks.
 struct MshNodeSection {
   std::uint64_t num_nodes{};
-  std::uint64_t min_node_tag{};  // at least 1
-  std::uint64_t max_node_tag{};  // at least min_node_tag
+  // At least 1, and max_node_tag at least min_node_tag, unless num_nodes is 0 (a section that
+  // declares no nodes has no tags to bound, and its bounds are kept as written).
+  std::uint64_t min_node_tag{};
+  std::uint64_t max_node_tag{};
   // True when the tags of all blocks together, in file order, are first_tag, first_tag + 1, ...
   // (then every block has sequential_tags). A section that lists no node has it, with
   // first_tag 0.
@@ -260,8 +262,9 @@ struct MshElementBlock {
 // "$Elements". The header numbers are kept as written; they are not checked against the blocks.
 struct MshElementSection {
   std::uint64_t num_elements{};
-  std::uint64_t min_element_tag{};      // at least 1
-  std::uint64_t max_element_tag{};      // at least min_element_tag
+  // As in MshNodeSection: bounded only when num_elements is not 0.
+  std::uint64_t min_element_tag{};
+  std::uint64_t max_element_tag{};
   std::vector<MshElementBlock> blocks;  // in file order
 };
 
