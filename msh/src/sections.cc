@@ -1,5 +1,6 @@
 #include "sections.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -10,6 +11,17 @@ namespace tessaly {
 namespace {
 
 constexpr std::uint64_t kMaxTag = std::numeric_limits<std::uint64_t>::max();
+
+// A text parse asks for the pages of its arrays this many bytes ahead of its writes: a file
+// that declares more than it holds then costs at most this much memory past what it filled. A
+// binary parse asks for a whole array at once, since its count is checked against the exact
+// bytes that it takes.
+constexpr std::uint64_t kTextStretchBytes = std::uint64_t{1} << 20;
+
+// Elements per stretch of an array of `per` values of 8 bytes each (at least one element).
+std::uint64_t text_stretch(std::uint64_t per) {
+  return std::max<std::uint64_t>(1, kTextStretchBytes / (8 * std::max<std::uint64_t>(per, 1)));
+}
 
 // Binary size values of one width and byte order, so that the bulk loops compile to plain loads.
 template <unsigned Width, bool Swap>
@@ -163,6 +175,7 @@ bool binary_node_tags(MshCursor& c, MshNodeBlock& block) {
     block.first_tag = first;
   } else {
     block.tags.resize(n);
+    block.tags.populate(0, n);
     std::uint64_t* out = block.tags.data();
     if constexpr (C::kWidth == 8 && !C::kSwap) {
       std::memcpy(out, start, n * 8);
@@ -179,44 +192,52 @@ bool binary_node_tags(MshCursor& c, MshNodeBlock& block) {
   return true;
 }
 
-bool text_node_tags(MshCursor& c, MshNodeBlock& block) {
+// Text node tags are read twice when a block keeps them: once to check them and find whether
+// they run first, first + 1, ... (then nothing is kept), and once more, after the coordinates,
+// to keep them. So the tags' array is made only once the file has shown that it holds the
+// block's coordinates as well: a block that declares more nodes than the file holds costs no
+// memory for its tags. The second read cannot fail.
+bool check_text_node_tags(MshCursor& c, MshNodeBlock& block) {
   const std::uint64_t n = block.node_count;
   std::uint64_t first = 0;
   MSH_TRY(c.text_number(first));
-  std::uint64_t i = 1;
-  std::uint64_t mismatch = 0;
-  const bool may_run = first <= kMaxTag - (n - 1);
-  if (may_run) {
-    for (; i < n; ++i) {
-      MSH_TRY(c.text_number(mismatch));
-      if (mismatch != first + i) {
-        break;
-      }
-    }
-    if (i == n) {
-      block.sequential_tags = true;
-      block.first_tag = first;
-      return true;
-    }
+  bool runs = first <= kMaxTag - (n - 1);
+  for (std::uint64_t i = 1; i < n; ++i) {
+    std::uint64_t tag = 0;
+    MSH_TRY(c.text_number(tag));
+    runs = runs && tag == first + i;
   }
-  // The tags ran from `first` up to position i, where `mismatch` was read (if it was).
-  block.tags.resize(n);
-  std::uint64_t* out = block.tags.data();
-  for (std::uint64_t k = 0; k < i; ++k) {
-    out[k] = first + k;
-  }
-  if (may_run) {
-    out[i++] = mismatch;
-  }
-  for (; i < n; ++i) {
-    MSH_TRY(c.text_number(out[i]));
-  }
+  block.sequential_tags = runs;
+  block.first_tag = runs ? first : 0;
   return true;
 }
 
-bool read_doubles(MshCursor& c, double* out, std::uint64_t count) {
+bool keep_text_node_tags(MshCursor& c, const char* tags_at, MshNodeBlock& block) {
+  const std::uint64_t n = block.node_count;
+  const char* const after = c.pos();
+  c.set_pos(tags_at);
+  block.tags.resize(n);
+  std::uint64_t* out = block.tags.data();
+  const std::uint64_t stretch = text_stretch(1);
+  for (std::uint64_t i = 0; i < n; ++i) {
+    if (i % stretch == 0) {
+      block.tags.populate(i, stretch);
+    }
+    MSH_TRY(c.text_number(out[i]));
+  }
+  c.set_pos(after);
+  return true;
+}
+
+bool read_doubles(MshCursor& c, MshVector<double>& values) {
+  double* const out = values.data();
+  const std::uint64_t count = values.size();
   if (!c.binary()) {
+    const std::uint64_t stretch = text_stretch(1);
     for (std::uint64_t k = 0; k < count; ++k) {
+      if (k % stretch == 0) {
+        values.populate(k, stretch);
+      }
       MSH_TRY(c.text_number(out[k]));
     }
     return true;
@@ -224,6 +245,7 @@ bool read_doubles(MshCursor& c, double* out, std::uint64_t count) {
   if (c.remaining() / 8 < count) {
     return c.truncated();
   }
+  values.populate(0, count);
   std::memcpy(out, c.pos(), count * 8);
   if (c.swapped()) {
     for (std::uint64_t k = 0; k < count; ++k) {
@@ -255,11 +277,14 @@ bool parse_node_block(MshCursor& c, MshNodeBlock& block) {
   }
   if (c.binary()) {
     MSH_TRY(with_codec(c, [&](auto codec) { return binary_node_tags<decltype(codec)>(c, block); }));
-  } else {
-    MSH_TRY(text_node_tags(c, block));
+    block.coordinates.resize(3 * n);
+    return read_doubles(c, block.coordinates);
   }
+  const char* const tags_at = c.pos();
+  MSH_TRY(check_text_node_tags(c, block));
   block.coordinates.resize(3 * n);
-  return read_doubles(c, block.coordinates.data(), 3 * n);
+  MSH_TRY(read_doubles(c, block.coordinates));
+  return block.sequential_tags || keep_text_node_tags(c, tags_at, block);
 }
 
 // Whether the blocks' tags, in file order, run on from one block to the next.
@@ -364,7 +389,11 @@ bool text_elements(MshCursor& c, MshElementBlock& block) {
   const char* p = c.pos();
   const char* const end = c.end();
   const bool by_lines = per + 1 <= kQuickLineNumbers;
+  const std::uint64_t stretch = text_stretch(per);
   for (std::uint64_t i = 0; i < n; ++i) {
+    if (i % stretch == 0) {
+      block.node_tags.populate(i * per, stretch * per);
+    }
     if (by_lines) {
       // The element tag (checked, not kept) and the node tags in one go, where they all have
       // the common form; otherwise number by number below.
@@ -408,6 +437,7 @@ bool parse_element_block(MshCursor& c, MshElementBlock& block) {
   if (!c.binary()) {
     return text_elements(c, block);
   }
+  block.node_tags.populate(0, block.node_tags.size());
   return with_codec(c, [&](auto codec) { return binary_elements<decltype(codec)>(c, block); });
 }
 

@@ -50,12 +50,18 @@
 namespace tessaly {
 
 // The memory of the reader's arrays: shared blocks (tessaly/pages/shared_blocks.h), so that an
-// array may leave the reader without a copy (MshVector::release). Large ones are mappings of
-// their own whose pages the system provides all at once: a parse writes each array once, front
-// to back, and taking the first touch of every 4 KiB page one fault at a time would cost more
-// than the parse. msh_allocate_array throws std::bad_alloc when the memory cannot be had;
-// msh_free_array gives back a block of `bytes` bytes that it made (or any other shared block).
+// array may leave the reader without a copy (MshVector::release). An array is sized from the
+// count its section declares, and a count is only checked against the bytes left, which a text
+// file can fill at two bytes a number: so the pages of a large array are provided as the parse
+// writes them, never for what the file declares but does not hold. A parse writes each array
+// once, front to back, and asks for the pages of the next stretch just before writing it
+// (msh_populate_array, MshVector::populate), which costs less than a fault per 4 KiB page.
+// msh_allocate_array throws std::bad_alloc when the memory cannot be had; msh_free_array gives
+// back a block of `bytes` bytes that it made (or any other shared block).
 void* msh_allocate_array(std::size_t bytes);
+// Provides the pages of the bytes [offset, offset + length) of a block of `bytes` bytes.
+void msh_populate_array(void* block, std::size_t bytes, std::size_t offset,
+                        std::size_t length) noexcept;
 void msh_free_array(void* block, std::size_t bytes) noexcept;
 
 // The block of an MshVector once given up: `capacity` elements, of which the first `length` hold
@@ -149,6 +155,15 @@ class MshVector {
       std::memcpy(static_cast<void*>(data_ + size_), first, count * sizeof(T));
     }
     size_ += count;
+  }
+
+  // Provides the memory of elements [first, first + count) (within the capacity) before they
+  // are written; see msh_populate_array.
+  void populate(std::size_t first, std::size_t count) noexcept {
+    if (first < capacity_) {
+      msh_populate_array(data_, capacity_ * sizeof(T), first * sizeof(T),
+                         std::min(count, capacity_ - first) * sizeof(T));
+    }
   }
 
   // Gives up the block (see MshArrayParts); the array is empty afterwards.
