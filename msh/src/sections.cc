@@ -314,10 +314,11 @@ void mark_sequential_section(MshNodeSection& section) {
 
 // Element by element: the tag, then the node tags. Nodes is a compile-time node count, or 0 for
 // one known only at run time. The element tag is checked (it must fit 64 bits) but not kept:
-// nothing reads it.
-template <class C, unsigned Nodes>
-const char* copy_elements(const char* p, std::uint64_t count, std::uint32_t nodes,
-                          std::uint64_t* node_tags, std::uint64_t& high) {
+// nothing reads it. Tags are stored as Tag; for 32-bit storage, `wide` collects the bits above
+// them, which tell that the block needs 64-bit storage after all.
+template <class C, unsigned Nodes, class Tag>
+const char* copy_elements(const char* p, std::uint64_t count, std::uint32_t nodes, Tag* node_tags,
+                          std::uint64_t& high, std::uint64_t& wide) {
   const std::uint32_t per = Nodes != 0 ? Nodes : nodes;
   for (std::uint64_t i = 0; i < count; ++i) {
     if constexpr (C::kWidth == 16) {
@@ -325,7 +326,11 @@ const char* copy_elements(const char* p, std::uint64_t count, std::uint32_t node
     }
     p += C::kWidth;
     for (std::uint32_t j = 0; j < per; ++j) {
-      node_tags[j] = C::load(p, high);
+      const std::uint64_t tag = C::load(p, high);
+      if constexpr (sizeof(Tag) < 8 && C::kWidth > 4) {
+        wide |= tag >> 32;
+      }
+      node_tags[j] = static_cast<Tag>(tag);
       p += C::kWidth;
     }
     node_tags += per;
@@ -333,27 +338,34 @@ const char* copy_elements(const char* p, std::uint64_t count, std::uint32_t node
   return p;
 }
 
-template <class C>
-bool binary_elements(MshCursor& c, MshElementBlock& block) {
+// Reads the block's elements into node_tags, an array of Tag that holds room for them all.
+// False with `wide` set when a tag does not fit a Tag of 32 bits (nothing is recorded then:
+// the caller reads the block again into 64-bit storage).
+template <class C, class Tag>
+bool binary_elements(MshCursor& c, const MshElementBlock& block, Tag* nodes, bool& wide_tags) {
   const std::uint64_t n = block.element_count;
   const std::uint32_t per = block.nodes_per_element;
   const char* const start = c.pos();
-  std::uint64_t* nodes = block.node_tags.data();
   std::uint64_t high = 0;
+  std::uint64_t wide = 0;
   const char* end = nullptr;
   switch (per) {
     case 4:
-      end = copy_elements<C, 4>(start, n, per, nodes, high);
+      end = copy_elements<C, 4>(start, n, per, nodes, high, wide);
       break;
     case 3:
-      end = copy_elements<C, 3>(start, n, per, nodes, high);
+      end = copy_elements<C, 3>(start, n, per, nodes, high, wide);
       break;
     case 10:
-      end = copy_elements<C, 10>(start, n, per, nodes, high);
+      end = copy_elements<C, 10>(start, n, per, nodes, high, wide);
       break;
     default:
-      end = copy_elements<C, 0>(start, n, per, nodes, high);
+      end = copy_elements<C, 0>(start, n, per, nodes, high, wide);
       break;
+  }
+  if (wide != 0) {
+    wide_tags = true;
+    return false;
   }
   if (high != 0) {
     return refuse_too_large<C>(c, start, n * (1 + std::uint64_t{per}));
@@ -362,8 +374,8 @@ bool binary_elements(MshCursor& c, MshElementBlock& block) {
   return true;
 }
 
-// The next text size value, read through a local position so that the element and node loops
-// keep it in a register: the common form in place, anything else through the cursor.
+// The next text size value, read through a local position so that the element loop keeps it in
+// a register: the common form in place, anything else through the cursor.
 inline bool next_text_size(MshCursor& c, const char*& p, std::uint64_t& value) {
   const char* const end = c.end();
   while (p != end && msh_is_space(*p)) {
@@ -382,25 +394,36 @@ inline bool next_text_size(MshCursor& c, const char*& p, std::uint64_t& value) {
 // At most this many numbers per element are read as one line (msh_quick_size_run).
 constexpr std::uint32_t kQuickLineNumbers = 8;
 
-bool text_elements(MshCursor& c, MshElementBlock& block) {
+// The same for text; `wide_tags` is set (and false returned, nothing recorded) at the first tag
+// that does not fit a 32-bit Tag.
+template <class Tag>
+bool text_elements(MshCursor& c, const MshElementBlock& block, MshVector<Tag>& tags,
+                   bool& wide_tags) {
   const std::uint64_t n = block.element_count;
   const std::uint32_t per = block.nodes_per_element;
-  std::uint64_t* nodes = block.node_tags.data();
+  Tag* nodes = tags.data();
   const char* p = c.pos();
   const char* const end = c.end();
   const bool by_lines = per + 1 <= kQuickLineNumbers;
   const std::uint64_t stretch = text_stretch(per);
+  constexpr std::uint64_t kLargest = static_cast<Tag>(~std::uint64_t{0});
   for (std::uint64_t i = 0; i < n; ++i) {
     if (i % stretch == 0) {
-      block.node_tags.populate(i * per, stretch * per);
+      tags.populate(i * per, stretch * per);
     }
     if (by_lines) {
       // The element tag (checked, not kept) and the node tags in one go, where they all have
       // the common form; otherwise number by number below.
       std::uint64_t values[kQuickLineNumbers];
       if (const char* next = msh_quick_size_run(p, end, per + 1, values)) {
+        std::uint64_t largest = 0;
         for (std::uint32_t j = 0; j < per; ++j) {
-          nodes[j] = values[j + 1];
+          largest = std::max(largest, values[j + 1]);
+          nodes[j] = static_cast<Tag>(values[j + 1]);
+        }
+        if (largest > kLargest) {
+          wide_tags = true;
+          return false;
         }
         nodes += per;
         p = next;
@@ -410,12 +433,66 @@ bool text_elements(MshCursor& c, MshElementBlock& block) {
     std::uint64_t tag = 0;  // checked, not kept
     MSH_TRY(next_text_size(c, p, tag));
     for (std::uint32_t j = 0; j < per; ++j) {
-      MSH_TRY(next_text_size(c, p, nodes[j]));
+      std::uint64_t node = 0;
+      MSH_TRY(next_text_size(c, p, node));
+      if (node > kLargest) {
+        wide_tags = true;
+        return false;
+      }
+      nodes[j] = static_cast<Tag>(node);
     }
     nodes += per;
   }
   c.set_pos(p);
   return true;
+}
+
+// Reads the elements into tags of one width: 32 bits first, and when a tag does not fit them,
+// the whole block again into 64 (the cursor goes back to the block's first element). A
+// refusal in the 32-bit read is the refusal of the 64-bit one, since both read the same numbers
+// in the same order and only the storage differs.
+bool read_element_tags(MshCursor& c, MshElementBlock& block) {
+  const std::uint64_t count = block.element_count * block.nodes_per_element;
+  const char* const first = c.pos();
+  MshTagArray& tags = block.node_tags;
+  bool wide = false;
+  if (!c.binary() || c.width() > 4) {
+    tags.set_narrow(true);
+    MshVector<std::uint32_t>& narrow = tags.narrow_tags();
+    narrow.resize(count);
+    bool read = false;
+    if (!c.binary()) {
+      read = text_elements(c, block, narrow, wide);
+    } else {
+      narrow.populate(0, count);
+      read = with_codec(c, [&](auto codec) {
+        return binary_elements<decltype(codec)>(c, block, narrow.data(), wide);
+      });
+    }
+    if (!wide) {
+      return read;
+    }
+    narrow = MshVector<std::uint32_t>();
+    c.set_pos(first);
+  } else {
+    // Sizes of at most 4 bytes always fit.
+    tags.set_narrow(true);
+    MshVector<std::uint32_t>& narrow = tags.narrow_tags();
+    narrow.resize(count);
+    narrow.populate(0, count);
+    return with_codec(c, [&](auto codec) {
+      return binary_elements<decltype(codec)>(c, block, narrow.data(), wide);
+    });
+  }
+  tags.set_narrow(false);
+  MshVector<std::uint64_t>& full = tags.wide_tags();
+  full.resize(count);
+  if (!c.binary()) {
+    return text_elements(c, block, full, wide);
+  }
+  full.populate(0, count);
+  return with_codec(
+      c, [&](auto codec) { return binary_elements<decltype(codec)>(c, block, full.data(), wide); });
 }
 
 bool parse_element_block(MshCursor& c, MshElementBlock& block) {
@@ -433,12 +510,7 @@ bool parse_element_block(MshCursor& c, MshElementBlock& block) {
   MSH_TRY(c.size_value(block.element_count));
   const std::uint64_t n = block.element_count;
   MSH_TRY(c.count_fits(n, c.min_bytes(1 + block.nodes_per_element, 0, 0)));
-  block.node_tags.resize(n * block.nodes_per_element);
-  if (!c.binary()) {
-    return text_elements(c, block);
-  }
-  block.node_tags.populate(0, block.node_tags.size());
-  return with_codec(c, [&](auto codec) { return binary_elements<decltype(codec)>(c, block); });
+  return read_element_tags(c, block);
 }
 
 // ---- binary sections that are walked ---------------------------------------------------------

@@ -796,5 +796,63 @@ std::vector<Encoding> wide_encodings() {
 INSTANTIATE_TEST_SUITE_P(Encodings, LargeMesh, ::testing::ValuesIn(wide_encodings()),
                          kEncodingName);
 
+// Element node tags are kept in 32 bits while they fit; a block with a larger one is read again
+// into 64 bits, wherever that tag is (the first element, the last, or deep in a long block),
+// and a refusal after it is the same as without it.
+class ElementTagWidth : public EveryEncoding {};
+
+TEST_P(ElementTagWidth, ThirtyTwoBitsWhileTheTagsFitThem) {
+  constexpr std::uint64_t kLargest32 = 0xFFFFFFFFu;
+  constexpr std::uint64_t kPast32 = kLargest32 + 1;
+  const std::uint64_t elements = 3000;
+  for (const std::uint64_t at : {std::uint64_t{0}, std::uint64_t{1717}, 4 * elements - 1}) {
+    std::string narrow_refusal;
+    for (const bool past : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "at " << at << (past ? ", past 32 bits" : ""));
+      MshWriter w(GetParam().format);
+      w.header();
+      w.line("$Elements").size(2).size(elements + 1).size(1).size(elements + 1).newline();
+      w.int32(3).int32(1).int32(4).size(elements).newline();
+      Tags expected;
+      for (std::uint64_t k = 0; k < 4 * elements; ++k) {
+        expected.push_back(k == at ? (past ? kPast32 : kLargest32) : k % 97 + 1);
+      }
+      for (std::uint64_t e = 0; e < elements; ++e) {
+        w.size(e + 1);
+        for (int j = 0; j < 4; ++j) {
+          w.size(expected[4 * e + j]);
+        }
+        w.newline();
+      }
+      w.int32(2).int32(1).int32(2).size(1).newline();
+      w.size(elements + 1).size(1).size(2).size(3).newline();
+      w.line("$EndElements");
+      const MshParseResult result = parse_exact(w.bytes());
+      ASSERT_TRUE(result.ok()) << error_of(result);
+      const MshElementSection& section = *result.parsed()->elements;
+      EXPECT_EQ(section.blocks[0].node_tags.narrow(), !past);
+      EXPECT_EQ(all(section.blocks[0].node_tags), expected);
+      EXPECT_TRUE(section.blocks[1].node_tags.narrow());
+      EXPECT_EQ(all(section.blocks[1].node_tags), (Tags{1, 2, 3}));
+
+      // Cut inside the last block: the same refusal whatever the first block's width.
+      const std::string bytes = w.bytes();
+      const MshParseResult refused = parse_exact(bytes.substr(0, bytes.find("$EndElements") - 3));
+      ASSERT_FALSE(refused.ok());
+      if (!past) {
+        narrow_refusal = refused.error()->message;
+      } else {
+        EXPECT_EQ(refused.error()->message, narrow_refusal);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ElementTagWidth,
+                         ::testing::ValuesIn(encodings_where([](const MshFormat& format) {
+                           return !format.binary || format.data_size >= 8;
+                         })),
+                         kEncodingName);
+
 }  // namespace
 }  // namespace tessaly

@@ -61,13 +61,13 @@ class PointNumbering {
             std::min<std::uint64_t>(index_count, index.node_count()))) {}
 
   // Writes the point number of tags[i] to out[i] for every i below `count`, numbering the nodes
-  // not met before. `out` may start where `tags` does (an Out no wider than a tag): each tag is
+  // not met before. `out` may start where `tags` does (an Out no wider than a Tag): each tag is
   // read before its number is written, and a number never lands past the tag it comes from.
   // Narrow numbers keep the low bits of the point number.
   // False at the first tag that no node block lists; the entries before it are written then.
   // The bytes are read and written as bytes, since tags and numbers may share them.
-  template <class Out>
-  bool number(const std::uint64_t* tags, std::size_t count, Out* out) {
+  template <class Tag, class Out>
+  bool number(const Tag* tags, std::size_t count, Out* out) {
     // Locals, so that the hot loop keeps no member or vector length in memory.
     const MshNodeIndex& index = index_;
     std::uint64_t* const point_of_slot = point_of_.data();
@@ -75,7 +75,7 @@ class PointNumbering {
     const unsigned char* const tag_bytes = reinterpret_cast<const unsigned char*>(tags);
     unsigned char* const out_bytes = reinterpret_cast<unsigned char*>(out);
     for (std::size_t i = 0; i < count; ++i) {
-      std::uint64_t tag;
+      Tag tag;
       std::memcpy(&tag, tag_bytes + i * sizeof tag, sizeof tag);
       const std::uint64_t slot = index.find(tag);
       if (slot == MshNodeIndex::kNoSlot) {
@@ -101,6 +101,13 @@ class PointNumbering {
   Vec<std::uint64_t> point_of_;
   Vec<Position> positions_;
 };
+
+// The point numbers of a block's tags, of either width, written to `out`.
+template <class Out>
+bool number_block(PointNumbering& numbering, const MshTagArray& tags, Out* out) {
+  return tags.narrow() ? numbering.number(tags.narrow_tags().data(), tags.narrow_tags().size(), out)
+                       : numbering.number(tags.wide_tags().data(), tags.wide_tags().size(), out);
+}
 
 UnstructuredMesh tetrahedron_mesh(Vec<Position> positions, Vec<std::uint64_t> cell_counts,
                                   Vec<std::uint64_t> indices) {
@@ -134,7 +141,7 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const Parsed
     if (!is_tetrahedron_block(block)) {
       continue;
     }
-    if (!numbering.number(block.node_tags.data(), block.node_tags.size(), next_index)) {
+    if (!number_block(numbering, block.node_tags, next_index)) {
       return MshImportError{};
     }
     next_index += block.node_tags.size();
@@ -158,18 +165,26 @@ struct OwnedTetrahedra {
 };
 
 // The one conversion of an owned parsed file, for either width of point numbers. The first cell
-// block's node tags become its point numbers where they lie, and that array becomes the list of
-// point numbers: a shared block (tessaly/pages/shared_blocks.h) changes hands from the reader to
-// the mesh side without a copy. It then grows (if the narrow numbers of all blocks do not fit it
-// already) to hold the other blocks' numbers, written straight from their tags; a large block
-// grows by remapping its pages, so only the growth takes fresh memory. A tag that resolves to no
-// node leaves the arrays half rewritten, but the parsed file is this call's own and goes with
+// block's node tags become its point numbers where they lie (unless the numbers are wider than
+// the tags: 64-bit numbers of 32-bit tags get a list of their own), and that array becomes the
+// list of point numbers: a shared block (tessaly/pages/shared_blocks.h) changes hands from the
+// reader to the mesh side without a copy. It then grows (if the narrow numbers of all blocks do not
+// fit it already) to hold the other blocks' numbers, written straight from their tags; a large
+// block grows by remapping its pages, so only the growth takes fresh memory. A tag that resolves to
+// no node leaves the arrays half rewritten, but the parsed file is this call's own and goes with
 // the failure.
+// Takes a block's tags of type Tag over as an array of Out of the same byte count, for numbers
+// written over them.
+template <class Out, class Tag>
+Vec<Out> take_tags_as(MshVector<Tag>& tags) {
+  static_assert(sizeof(Tag) % sizeof(Out) == 0, "numbers no wider than the tags they replace");
+  const MshArrayParts<Tag> parts = tags.release();
+  return Vec<Out>::from_raw_parts(RawParts<Out>{reinterpret_cast<Out*>(parts.data), parts.length,
+                                                parts.capacity * (sizeof(Tag) / sizeof(Out))});
+}
+
 template <class Out>
 Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
-  static_assert(sizeof(Out) <= sizeof(std::uint64_t) && sizeof(std::uint64_t) % sizeof(Out) == 0,
-                "point numbers are written over the tags they come from");
-  constexpr std::size_t kPerTag = sizeof(std::uint64_t) / sizeof(Out);
   if (!parsed.nodes.has_value() || !parsed.elements.has_value()) {
     return MshImportError{};
   }
@@ -177,7 +192,6 @@ Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
   const TetrahedronBlocks counted = count_tetrahedron_blocks(elements);
   OwnedTetrahedra<Out> out;
   if (counted.tetrahedra == 0) {
-    out.cell_counts = Vec<std::uint64_t>();
     return out;
   }
 
@@ -185,33 +199,48 @@ Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
   const std::uint64_t index_count = checked_mul(counted.tetrahedra, kTetrahedronNodes);
   PointNumbering numbering(index, index_count);
   out.cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
+  bool first = true;
   for (MshElementBlock& block : elements.blocks) {
     if (!is_tetrahedron_block(block)) {
       continue;
     }
-    const std::size_t count = block.node_tags.size();
-    if (out.numbers.capacity() == 0) {
-      std::uint64_t* tags = block.node_tags.data();
-      if (!numbering.number(tags, count, reinterpret_cast<Out*>(tags))) {
+    MshTagArray& tags = block.node_tags;
+    const std::size_t count = tags.size();
+    if (first && (sizeof(Out) <= 4 || !tags.narrow())) {
+      // In place: the numbers are no wider than the tags.
+      bool resolved = false;
+      if (tags.narrow()) {
+        if constexpr (sizeof(Out) <= 4) {
+          std::uint32_t* data = tags.narrow_tags().data();
+          resolved = numbering.number(data, count, reinterpret_cast<Out*>(data));
+          out.numbers = take_tags_as<Out>(tags.narrow_tags());
+        }
+      } else {
+        std::uint64_t* data = tags.wide_tags().data();
+        resolved = numbering.number(data, count, reinterpret_cast<Out*>(data));
+        out.numbers = take_tags_as<Out>(tags.wide_tags());
+      }
+      if (!resolved) {
         return MshImportError{};
       }
-      const MshArrayParts<std::uint64_t> parts = block.node_tags.release();
-      out.numbers = Vec<Out>::from_raw_parts(RawParts<Out>{reinterpret_cast<Out*>(parts.data),
-                                                           parts.length, parts.capacity * kPerTag});
       if (out.numbers.capacity() < index_count) {
         out.numbers.reserve_exact(index_count - count);
       }
     } else {
+      if (first) {
+        // 64-bit numbers of 32-bit tags: a list of their own.
+        out.numbers = Vec<Out>::with_capacity(index_count);
+      }
       // Written through a pointer; the length follows once the block is in.
       RawParts<Out> filled = out.numbers.release();
-      const bool resolved =
-          numbering.number(block.node_tags.data(), count, filled.data + filled.length);
+      const bool resolved = number_block(numbering, tags, filled.data + filled.length);
       filled.length += resolved ? count : 0;
       out.numbers = Vec<Out>::from_raw_parts(filled);
       if (!resolved) {
         return MshImportError{};
       }
     }
+    first = false;
     out.cell_counts.push_back(block.element_count);
   }
   out.positions = numbering.take_positions();

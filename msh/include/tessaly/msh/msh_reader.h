@@ -9,7 +9,8 @@
 // (whose allocation failures are fatal) and catches std::bad_alloc itself.
 //
 // Storage is flat so that a mesh of millions of elements costs a few allocations: one array of
-// node tags and one of coordinates per node block, one array of node tags per element block.
+// node tags and one of coordinates per node block, one array of node tags per element block (of
+// 32-bit tags where the block's tags all fit them).
 // Element tags are read and checked (a malformed or too large one refuses the file) but not
 // kept: nothing reads them, and on a big file they would cost as much memory as the
 // coordinates. Text and binary files (either byte order, size values of 1, 2, 4, 8
@@ -36,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
@@ -262,6 +264,74 @@ struct MshNodeSection {
   std::vector<MshNodeBlock> blocks;  // in file order
 };
 
+// The node tags of an element block, each in 32 bits when every tag of the block fits them (the
+// common case, at half the memory), else in 64: one of the two arrays holds them, the other is
+// empty. Reads give every tag as a 64-bit value either way.
+class MshTagArray {
+ public:
+  using value_type = std::uint64_t;
+
+  // Reads the tags in order, each as a 64-bit value.
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::uint64_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::uint64_t;
+
+    const_iterator(const MshTagArray* tags, std::size_t at) noexcept : tags_(tags), at_(at) {}
+    std::uint64_t operator*() const noexcept { return (*tags_)[at_]; }
+    const_iterator& operator++() noexcept {
+      ++at_;
+      return *this;
+    }
+    const_iterator operator++(int) noexcept {
+      const_iterator before = *this;
+      ++at_;
+      return before;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
+      return a.at_ == b.at_;
+    }
+    friend bool operator!=(const const_iterator& a, const const_iterator& b) noexcept {
+      return a.at_ != b.at_;
+    }
+
+   private:
+    const MshTagArray* tags_;
+    std::size_t at_;
+  };
+
+  const_iterator begin() const noexcept { return const_iterator(this, 0); }
+  const_iterator end() const noexcept { return const_iterator(this, size()); }
+
+  bool narrow() const noexcept { return narrow_; }
+  std::size_t size() const noexcept { return narrow_ ? narrow_tags_.size() : wide_tags_.size(); }
+  bool empty() const noexcept { return size() == 0; }
+  std::uint64_t operator[](std::size_t i) const noexcept {
+    return narrow_ ? narrow_tags_[i] : wide_tags_[i];
+  }
+  std::uint64_t back() const noexcept { return (*this)[size() - 1]; }
+  // The bytes that the arrays hold room for.
+  std::size_t capacity_bytes() const noexcept {
+    return 4 * narrow_tags_.capacity() + 8 * wide_tags_.capacity();
+  }
+
+  // The arrays themselves, for the reader, which fills one, and the import, which may take it.
+  MshVector<std::uint32_t>& narrow_tags() noexcept { return narrow_tags_; }
+  MshVector<std::uint64_t>& wide_tags() noexcept { return wide_tags_; }
+  const MshVector<std::uint32_t>& narrow_tags() const noexcept { return narrow_tags_; }
+  const MshVector<std::uint64_t>& wide_tags() const noexcept { return wide_tags_; }
+  // Chooses the width (the arrays must be empty then).
+  void set_narrow(bool narrow) noexcept { narrow_ = narrow; }
+
+ private:
+  bool narrow_ = true;
+  MshVector<std::uint32_t> narrow_tags_;
+  MshVector<std::uint64_t> wide_tags_;
+};
+
 // One entity block of "$Elements".
 struct MshElementBlock {
   std::int32_t entity_dim{};
@@ -271,7 +341,7 @@ struct MshElementBlock {
   std::uint64_t element_count{};
   // Element i's node tags, in file order, are
   // node_tags[i * nodes_per_element .. (i + 1) * nodes_per_element).
-  MshVector<std::uint64_t> node_tags;
+  MshTagArray node_tags;
 };
 
 // "$Elements". The header numbers are kept as written; they are not checked against the blocks.
