@@ -105,9 +105,21 @@ std::size_t file_size(const std::string& path) {
 // are in place already, as the reading itself is what is measured), then fresh memory of the
 // output's size touched once. Giving the memory back is not timed.
 struct Limit {
-  explicit Limit(std::size_t file_bytes) : size(file_bytes), buffer(file_bytes) {}
+  // The buffer's pages come at once, as the system provides them best (on this kind of machine
+  // reading into them is several times faster than into pages provided one fault at a time).
+  explicit Limit(std::size_t file_bytes) : size(file_bytes) {
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (block == MAP_FAILED) {
+      die("out of memory");
+    }
+    buffer = static_cast<char*>(block);
+  }
+  ~Limit() { munmap(buffer, size); }
+  Limit(const Limit&) = delete;
+  Limit& operator=(const Limit&) = delete;
   std::size_t size;
-  std::vector<char> buffer;
+  char* buffer = nullptr;
 };
 
 double limit_once(const std::string& path, Limit& limit, std::size_t output_bytes) {
@@ -118,7 +130,7 @@ double limit_once(const std::string& path, Limit& limit, std::size_t output_byte
   }
   std::size_t done = 0;
   while (done < limit.size) {
-    const ssize_t got = read(fd, limit.buffer.data() + done, limit.size - done);
+    const ssize_t got = read(fd, limit.buffer + done, limit.size - done);
     if (got <= 0) {
       die("cannot read " + path);
     }
