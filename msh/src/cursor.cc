@@ -52,21 +52,20 @@ const char* msh_quick_size_run(const char* p, const char* end, unsigned count,
   std::uint64_t spaces;
   std::uint64_t digits;
   classify_window(p, spaces, digits);
-  unsigned at = 0;  // the first byte not yet read
+  // The first byte of every number (not whitespace, after whitespace or at the window's start)
+  // and the whitespace byte that ends each one: the k-th of each belong to the k-th number, and
+  // taking them one by one is all that the numbers wait on.
+  std::uint64_t starts = ~spaces & ((spaces << 1) | 1);
+  std::uint64_t stops = spaces & (~spaces << 1);
+  unsigned stop = 0;
   for (unsigned k = 0; k < count; ++k) {
-    // The number starts at the first byte from `at` on that is not whitespace, and ends at the
-    // whitespace after it; both must lie in the window.
-    const std::uint64_t from_here = at < 64 ? ~std::uint64_t{0} << at : 0;
-    const std::uint64_t starts = ~spaces & from_here;
-    if (starts == 0) {
-      return nullptr;
-    }
-    const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
-    const std::uint64_t stops = spaces & (~std::uint64_t{0} << start);
     if (stops == 0) {
       return nullptr;
     }
-    const unsigned stop = static_cast<unsigned>(__builtin_ctzll(stops));
+    const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
+    stop = static_cast<unsigned>(__builtin_ctzll(stops));
+    starts &= starts - 1;
+    stops &= stops - 1;
     const unsigned length = stop - start;
     const std::uint64_t run = ((std::uint64_t{1} << length) - 1) << start;
     if (length > 16 || (digits & run) != run) {
@@ -82,9 +81,8 @@ const char* msh_quick_size_run(const char* p, const char* end, unsigned count,
       values[k] = msh_digits_value(high, 8) * msh_power_of_ten(length - 8) +
                   msh_digits_value(low, length - 8);
     }
-    at = stop;
   }
-  return p + at;
+  return p + stop;
 }
 
 double msh_out_of_range_real(const char* start, const char* next) noexcept {
