@@ -13,4 +13,4 @@ enum UT_ErrorSeverity {
 
 // The host's common messages. UT_ERROR_JUST_STRING shows the given text as it is; the host has
 // many more codes, of which the stand-in keeps only those the system uses.
-enum UT_CommonErrorCode { UT_ERROR_JUST_STRING = 0 };
+enum UT_CommonErrorCode { UT_ERROR_JUST_STRING };

@@ -2,6 +2,7 @@
 // and warnings that the host shows beside it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@
 class UT_ErrorManager {
  public:
   // Adds an error (severity UT_ERROR_ABORT) of the common kind `what`; for UT_ERROR_JUST_STRING
-  // its text is `msg` as it is (empty for null). Returns the severity added.
+  // its text is `msg` as it is (empty for null). Returns the severity added (what the kit
+  // returns is not documented here; the plug-in does not read it).
   UT_ErrorSeverity commonError(UT_CommonErrorCode what, const char* msg = 0);
   // The same for a warning (severity UT_ERROR_WARNING).
   UT_ErrorSeverity commonWarning(UT_CommonErrorCode what, const char* msg = 0);
