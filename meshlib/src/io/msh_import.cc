@@ -8,6 +8,7 @@
 #include "tessaly/values/alloc.h"
 #include "tessaly/values/fatal.h"
 #include "tessaly/values/span.h"
+#include "tessaly/values/text_sink.h"
 
 namespace tessaly {
 namespace {
@@ -38,6 +39,37 @@ TetrahedronBlocks count_tetrahedron_blocks(const MshElementSection& elements) {
   return counted;
 }
 
+MshImportError import_error(const StringSink& text) {
+  return MshImportError{byte_string_copy(text.view())};
+}
+
+MshImportError missing_section(std::string_view name) {
+  StringSink text;
+  text.write("the file has no ");
+  text.write(name);
+  text.write(" section");
+  return import_error(text);
+}
+
+// `position` is the place of the unlisted tag among the block's node tags; `block_number` the
+// block's place among all element blocks, from 0.
+MshImportError unlisted_tag(const MshElementBlock& block, std::size_t block_number,
+                            std::size_t position) {
+  StringSink text;
+  text.write("tetrahedron ");
+  write_decimal(text, std::uint64_t{position / kTetrahedronNodes + 1});
+  text.write(" of element block ");
+  write_decimal(text, std::uint64_t{block_number + 1});
+  text.write(" (entity ");
+  write_decimal(text, std::int64_t{block.entity_tag});
+  text.write(" of dimension ");
+  write_decimal(text, std::int64_t{block.entity_dim});
+  text.write(") in $Elements names node tag ");
+  write_decimal(text, std::uint64_t{block.node_tags[position]});
+  text.write(", which no node block lists");
+  return import_error(text);
+}
+
 UnstructuredMesh mesh_of(Vec<Position> positions, CellBlocks cells, Vec<CellType> block_types) {
   UnstructuredMesh mesh;
   mesh.positions = std::move(positions);
@@ -64,10 +96,11 @@ class PointNumbering {
   // not met before. `out` may start where `tags` does (an Out no wider than a Tag): each tag is
   // read before its number is written, and a number never lands past the tag it comes from.
   // Narrow numbers keep the low bits of the point number.
-  // False at the first tag that no node block lists; the entries before it are written then.
-  // The bytes are read and written as bytes, since tags and numbers may share them.
+  // Returns `count`, or the position of the first tag that no node block lists (the entries
+  // before it are written then, that one is not). The bytes are read and written as bytes,
+  // since tags and numbers may share them.
   template <class Tag, class Out>
-  bool number(const Tag* tags, std::size_t count, Out* out) {
+  std::size_t number(const Tag* tags, std::size_t count, Out* out) {
     // Locals, so that the hot loop keeps no member or vector length in memory.
     const MshNodeIndex& index = index_;
     std::uint64_t* const point_of_slot = point_of_.data();
@@ -79,7 +112,7 @@ class PointNumbering {
       std::memcpy(&tag, tag_bytes + i * sizeof tag, sizeof tag);
       const std::uint64_t slot = index.find(tag);
       if (slot == MshNodeIndex::kNoSlot) {
-        return false;
+        return i;
       }
       std::uint64_t point = point_of_slot[slot];
       if (point == kNoPoint) {
@@ -90,7 +123,7 @@ class PointNumbering {
       const Out number = static_cast<Out>(point);
       std::memcpy(out_bytes + i * sizeof number, &number, sizeof number);
     }
-    return true;
+    return count;
   }
 
   Vec<Position> take_positions() { return std::move(positions_); }
@@ -102,9 +135,10 @@ class PointNumbering {
   Vec<Position> positions_;
 };
 
-// The point numbers of a block's tags, of either width, written to `out`.
+// The point numbers of a block's tags, of either width, written to `out`; the count numbered,
+// as PointNumbering::number gives it.
 template <class Out>
-bool number_block(PointNumbering& numbering, const MshTagArray& tags, Out* out) {
+std::size_t number_block(PointNumbering& numbering, const MshTagArray& tags, Out* out) {
   return tags.narrow() ? numbering.number(tags.narrow_tags().data(), tags.narrow_tags().size(), out)
                        : numbering.number(tags.wide_tags().data(), tags.wide_tags().size(), out);
 }
@@ -121,8 +155,11 @@ UnstructuredMesh tetrahedron_mesh(Vec<Position> positions, Vec<std::uint64_t> ce
 }  // namespace
 
 Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const ParsedMsh& parsed) {
-  if (!parsed.nodes.has_value() || !parsed.elements.has_value()) {
-    return MshImportError{};
+  if (!parsed.nodes.has_value()) {
+    return missing_section("$Nodes");
+  }
+  if (!parsed.elements.has_value()) {
+    return missing_section("$Elements");
   }
   const MshElementSection& elements = *parsed.elements;
   const TetrahedronBlocks counted = count_tetrahedron_blocks(elements);
@@ -137,12 +174,14 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const Parsed
   Vec<std::uint64_t> indices = Vec<std::uint64_t>::with_capacity(index_count);
   std::uint64_t* next_index = indices.data();
   Vec<std::uint64_t> cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
-  for (const MshElementBlock& block : elements.blocks) {
+  for (std::size_t b = 0; b < elements.blocks.size(); ++b) {
+    const MshElementBlock& block = elements.blocks[b];
     if (!is_tetrahedron_block(block)) {
       continue;
     }
-    if (!number_block(numbering, block.node_tags, next_index)) {
-      return MshImportError{};
+    const std::size_t numbered = number_block(numbering, block.node_tags, next_index);
+    if (numbered != block.node_tags.size()) {
+      return unlisted_tag(block, b, numbered);
     }
     next_index += block.node_tags.size();
     cell_counts.push_back(block.element_count);
@@ -185,8 +224,11 @@ Vec<Out> take_tags_as(MshVector<Tag>& tags) {
 
 template <class Out>
 Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
-  if (!parsed.nodes.has_value() || !parsed.elements.has_value()) {
-    return MshImportError{};
+  if (!parsed.nodes.has_value()) {
+    return missing_section("$Nodes");
+  }
+  if (!parsed.elements.has_value()) {
+    return missing_section("$Elements");
   }
   MshElementSection& elements = *parsed.elements;
   const TetrahedronBlocks counted = count_tetrahedron_blocks(elements);
@@ -200,7 +242,8 @@ Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
   PointNumbering numbering(index, index_count);
   out.cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
   bool first = true;
-  for (MshElementBlock& block : elements.blocks) {
+  for (std::size_t b = 0; b < elements.blocks.size(); ++b) {
+    MshElementBlock& block = elements.blocks[b];
     if (!is_tetrahedron_block(block)) {
       continue;
     }
@@ -208,20 +251,25 @@ Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
     const std::size_t count = tags.size();
     if (first && (sizeof(Out) <= 4 || !tags.narrow())) {
       // In place: the numbers are no wider than the tags.
-      bool resolved = false;
+      // A tag that no node block lists is not written over, so the message can name it.
+      std::size_t numbered = 0;
       if (tags.narrow()) {
         if constexpr (sizeof(Out) <= 4) {
           std::uint32_t* data = tags.narrow_tags().data();
-          resolved = numbering.number(data, count, reinterpret_cast<Out*>(data));
-          out.numbers = take_tags_as<Out>(tags.narrow_tags());
+          numbered = numbering.number(data, count, reinterpret_cast<Out*>(data));
+          if (numbered == count) {
+            out.numbers = take_tags_as<Out>(tags.narrow_tags());
+          }
         }
       } else {
         std::uint64_t* data = tags.wide_tags().data();
-        resolved = numbering.number(data, count, reinterpret_cast<Out*>(data));
-        out.numbers = take_tags_as<Out>(tags.wide_tags());
+        numbered = numbering.number(data, count, reinterpret_cast<Out*>(data));
+        if (numbered == count) {
+          out.numbers = take_tags_as<Out>(tags.wide_tags());
+        }
       }
-      if (!resolved) {
-        return MshImportError{};
+      if (numbered != count) {
+        return unlisted_tag(block, b, numbered);
       }
       if (out.numbers.capacity() < index_count) {
         out.numbers.reserve_exact(index_count - count);
@@ -233,11 +281,11 @@ Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
       }
       // Written through a pointer; the length follows once the block is in.
       RawParts<Out> filled = out.numbers.release();
-      const bool resolved = number_block(numbering, tags, filled.data + filled.length);
-      filled.length += resolved ? count : 0;
+      const std::size_t numbered = number_block(numbering, tags, filled.data + filled.length);
+      filled.length += numbered;
       out.numbers = Vec<Out>::from_raw_parts(filled);
-      if (!resolved) {
-        return MshImportError{};
+      if (numbered != count) {
+        return unlisted_tag(block, b, numbered);
       }
     }
     first = false;
@@ -253,7 +301,7 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(Parsed
   Result<OwnedTetrahedra<std::uint64_t>, MshImportError> converted =
       convert_owned<std::uint64_t>(parsed);
   if (converted.is_err()) {
-    return MshImportError{};
+    return std::move(converted).take_error();
   }
   OwnedTetrahedra<std::uint64_t> tets = std::move(converted).take_value();
   if (tets.cell_counts.empty()) {
@@ -267,7 +315,7 @@ Result<MshTetrahedra, MshImportError> msh_tetrahedra_from_owned_msh(ParsedMsh pa
   Result<OwnedTetrahedra<std::uint32_t>, MshImportError> converted =
       convert_owned<std::uint32_t>(parsed);
   if (converted.is_err()) {
-    return MshImportError{};
+    return std::move(converted).take_error();
   }
   OwnedTetrahedra<std::uint32_t> tets = std::move(converted).take_value();
   MshTetrahedra out;
