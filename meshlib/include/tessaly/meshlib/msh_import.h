@@ -136,11 +136,12 @@ struct MshImportError {
 // block (both counted from 1 in file order) with the block's entity.
 Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const ParsedMsh& parsed);
 
-// The same mesh, for a caller that has no further use for the parsed file (the load): the file
-// is consumed. The first cell block's element node tags are rewritten into point numbers in
-// place and that array becomes the mesh's index list, grown to take the other cell blocks'
-// numbers, instead of a new list of the whole size. What is left of the parsed file is released
-// before this returns, whatever the outcome.
+// The same mesh, for a caller that has no further use for the parsed file: the file is
+// consumed. Where the first cell block's element node tags are kept in 64 bits, they are
+// rewritten into point numbers in place and that array becomes the mesh's index list, grown to
+// take the other cell blocks' numbers, instead of a new list of the whole size (32-bit tags
+// cannot hold 64-bit numbers: the list is then a new one). What is left of the parsed file is
+// released before this returns, whatever the outcome.
 Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(ParsedMsh parsed);
 
 // The tetrahedra of a consumed parsed file in the form the host's builders take, for the load:
