@@ -314,8 +314,8 @@ TEST(UnstructuredMeshFromMsh, TagsPast32BitsInAnyBlock) {
     add_tets(file, big_first ? small : big);
     const ParsedMsh parsed = parse(file);
     ASSERT_TRUE(parsed.elements.has_value());
-    EXPECT_EQ(parsed.elements->blocks[0].node_tags.narrow(), !big_first);
-    EXPECT_EQ(parsed.elements->blocks[1].node_tags.narrow(), big_first);
+    EXPECT_EQ(parsed.elements->blocks()[0].node_tags.narrow(), !big_first);
+    EXPECT_EQ(parsed.elements->blocks()[1].node_tags.narrow(), big_first);
     const UnstructuredMesh mesh = convert_both(file);
     EXPECT_EQ(to_vector(mesh.cells.indices),
               big_first ? (Tags{0, 1, 2, 3, 3, 2, 1, 1}) : (Tags{0, 1, 2, 2, 3, 2, 1, 0}));
@@ -450,9 +450,9 @@ TEST(UnstructuredMeshFromMsh, FailsOnATagThatNoNodeBlockLists) {
 
 // ---- the owned conversion --------------------------------------------------------------------
 
-// The only tetrahedron block's array of node tags, rewritten into point numbers, is the direct
-// form's list of numbers (its 32-bit tags hold 32-bit numbers); the element blocks of other
-// types around it are left out as ever.
+// The element section's array of 32-bit node tags, the only tetrahedron block's tags rewritten
+// into point numbers at its start, is the direct form's list of numbers (32-bit tags hold 32-bit
+// numbers); the element blocks of other types around it are left out as ever.
 TEST(UnstructuredMeshFromOwnedMsh, TheOnlyTetrahedronBlocksArrayBecomesThePointNumbers) {
   GenMesh file = mesh_with_nodes({{3, 7, 9, 11}, {12}});
   add_elements(file, 1, 2, {3, 12});
@@ -461,8 +461,8 @@ TEST(UnstructuredMeshFromOwnedMsh, TheOnlyTetrahedronBlocksArrayBecomesThePointN
   add_tets(file, {});
   ParsedMsh parsed = parse(file);
   ASSERT_TRUE(parsed.elements.has_value());
-  ASSERT_TRUE(parsed.elements->blocks[1].node_tags.narrow());
-  const std::uint32_t* tags = parsed.elements->blocks[1].node_tags.narrow_tags().data();
+  ASSERT_TRUE(parsed.elements->blocks()[1].node_tags.narrow());
+  const std::uint32_t* tags = parsed.elements->narrow_tags.data();
   const MshTetrahedra direct = convert_direct(std::move(parsed));
   EXPECT_EQ(direct.point_numbers.data(), tags);
   const UnstructuredMesh mesh = convert_owned(parse(file));
@@ -477,8 +477,8 @@ TEST(UnstructuredMeshFromOwnedMsh, TheOnlyTetrahedronBlocksArrayBecomesThePointN
 
 // Past a megabyte the reader's arrays and the mesh's blocks are page blocks (outside the
 // sanitizers): the block made by one is freed by the other, in a reuse scope or not. With several
-// tetrahedron blocks the first one's array grows to hold them all. The owned mesh, whose 64-bit
-// indices cannot take the place of 32-bit tags, agrees with it.
+// tetrahedron blocks the section's array of 32-bit tags holds the numbers of them all. The owned
+// mesh, whose 64-bit indices cannot take the place of 32-bit tags, agrees with it.
 TEST(UnstructuredMeshFromOwnedMsh, ALargeBlockChangesHandsAndIsFreedByTheMesh) {
   for (const std::uint32_t tet_blocks : {1u, 3u}) {
     GenOptions options;
@@ -497,16 +497,14 @@ TEST(UnstructuredMeshFromOwnedMsh, ALargeBlockChangesHandsAndIsFreedByTheMesh) {
       ParsedMsh parsed = parse(file);
       ASSERT_TRUE(parsed.elements.has_value());
       const std::uint32_t* tags = nullptr;
-      for (const MshElementBlock& block : parsed.elements->blocks) {
+      for (const MshElementBlock& block : parsed.elements->blocks()) {
         if (block.element_type == 4 && block.element_count != 0 && tags == nullptr) {
           ASSERT_TRUE(block.node_tags.narrow());
-          tags = block.node_tags.narrow_tags().data();
+          tags = parsed.elements->narrow_tags.data();
         }
       }
       const MshTetrahedra direct = convert_direct(std::move(parsed));
-      if (tet_blocks == 1) {
-        EXPECT_EQ(direct.point_numbers.data(), tags);
-      }
+      EXPECT_EQ(direct.point_numbers.data(), tags);
       const UnstructuredMesh mesh = convert_owned(parse(file));
       expect_same_tetrahedra(direct, mesh);
       EXPECT_EQ(to_vector(mesh.cells.indices), expected.indices);

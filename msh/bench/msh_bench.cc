@@ -33,14 +33,12 @@ const std::string& file_bytes(tessaly::MshFormat format) {
 }
 
 std::uint64_t parsed_bytes(const tessaly::ParsedMsh& parsed) {
-  std::uint64_t bytes = 0;
-  for (const auto& b : parsed.nodes->blocks) {
-    bytes += 8 * (b.tags.capacity() + b.coordinates.capacity());
-  }
-  for (const auto& b : parsed.elements->blocks) {
-    bytes += b.node_tags.capacity_bytes();
-  }
-  return bytes;
+  const tessaly::MshNodeSection& nodes = *parsed.nodes;
+  const tessaly::MshElementSection& elements = *parsed.elements;
+  return sizeof(tessaly::MshNodeRecord) * nodes.records.capacity() +
+         8 * (nodes.listed_tags.capacity() + nodes.coordinates.capacity()) +
+         sizeof(tessaly::MshElementRecord) * elements.records.capacity() +
+         4 * elements.narrow_tags.capacity() + 8 * elements.wide_tags.capacity();
 }
 
 // A field of /proc/self/status in megabytes ("VmRSS", "VmHWM"), or -1 where there is none.

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const tessaly::ParsedMsh* parsed = result.parsed(); parsed != nullptr && parsed->nodes) {
     // Touch what was read, so that a wrong size would show.
     volatile double sum = 0;
-    for (const tessaly::MshNodeBlock& block : parsed->nodes->blocks) {
+    for (const tessaly::MshNodeBlock& block : parsed->nodes->blocks()) {
       if (!block.coordinates.empty()) {
         sum = sum + block.coordinates.back();
       }

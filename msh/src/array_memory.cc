@@ -1,4 +1,8 @@
 #include "tessaly/msh/msh_reader.h"
+
+#include <cstring>
+
+#include "tessaly/pages/page_blocks.h"
 #include "tessaly/pages/shared_blocks.h"
 
 namespace tessaly {
@@ -14,6 +18,20 @@ void msh_populate_array(void* block, std::size_t bytes, std::size_t offset,
 
 void msh_free_array(void* block, std::size_t bytes) noexcept {
   shared_block_free(block, bytes);
+}
+
+void* msh_grow_array(void* block, std::size_t bytes, std::size_t new_bytes) {
+  if (bytes >= kPageBlockMinBytes && page_blocks_wanted()) {
+    if (void* grown = page_block_grow(block, bytes, new_bytes)) {
+      return grown;
+    }
+  }
+  // A small block, or pages the system would not move: a copy into a block whose pages (when it
+  // is a large one) are provided as they are written.
+  void* grown = msh_allocate_array(new_bytes);
+  std::memcpy(grown, block, bytes);
+  msh_free_array(block, bytes);
+  return grown;
 }
 
 }  // namespace tessaly

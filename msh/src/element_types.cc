@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "tessaly/msh/msh_reader.h"
+
 namespace tessaly {
 namespace {
 
@@ -31,6 +33,11 @@ int msh_element_node_count(std::int64_t element_type) noexcept {
     return -1;
   }
   return kNodeCounts[static_cast<std::size_t>(element_type)];
+}
+
+std::uint32_t msh_nodes_per_element(std::uint8_t element_type) noexcept {
+  const int nodes = msh_element_node_count(element_type);
+  return nodes < 0 ? 0 : static_cast<std::uint32_t>(nodes);
 }
 
 }  // namespace tessaly

@@ -157,10 +157,11 @@ bool parse_entity_list(MshCursor& c, std::uint64_t count, bool points, MshEntity
 
 // ---- $Nodes ----------------------------------------------------------------------------------
 
-// Reads a block's node tags, keeping them only when they are not first, first + 1, ...
+// Reads a block of n node tags, keeping them (at the end of `listed`) only when they are not
+// first, first + 1, ...
 template <class C>
-bool binary_node_tags(MshCursor& c, MshNodeBlock& block) {
-  const std::uint64_t n = block.node_count;
+bool binary_node_tags(MshCursor& c, std::uint64_t n, MshNodeRecord& record,
+                      MshVector<std::uint64_t>& listed) {
   const char* const start = c.pos();
   std::uint64_t high = 0;
   const std::uint64_t first = C::load(start, high);
@@ -171,12 +172,13 @@ bool binary_node_tags(MshCursor& c, MshNodeBlock& block) {
     }
   }
   if (i == n && high == 0) {
-    block.sequential_tags = true;
-    block.first_tag = first;
+    record.sequential_tags = 1;
+    record.tag_or_start = first;
   } else {
-    block.tags.resize(n);
-    block.tags.populate(0, n);
-    std::uint64_t* out = block.tags.data();
+    const std::size_t base = listed.size();
+    listed.reserve_more(n);
+    listed.populate(base, n);
+    std::uint64_t* out = listed.data() + base;
     if constexpr (C::kWidth == 8 && !C::kSwap) {
       std::memcpy(out, start, n * 8);
     } else {
@@ -187,6 +189,9 @@ bool binary_node_tags(MshCursor& c, MshNodeBlock& block) {
     if (high != 0) {
       return refuse_too_large<C>(c, start, n);
     }
+    listed.set_size(base + n);
+    record.sequential_tags = 0;
+    record.tag_or_start = base;
   }
   c.set_pos(start + n * C::kWidth);
   return true;
@@ -194,11 +199,10 @@ bool binary_node_tags(MshCursor& c, MshNodeBlock& block) {
 
 // Text node tags are read twice when a block keeps them: once to check them and find whether
 // they run first, first + 1, ... (then nothing is kept), and once more, after the coordinates,
-// to keep them. So the tags' array is made only once the file has shown that it holds the
+// to keep them. So room for the tags is made only once the file has shown that it holds the
 // block's coordinates as well: a block that declares more nodes than the file holds costs no
 // memory for its tags. The second read cannot fail.
-bool check_text_node_tags(MshCursor& c, MshNodeBlock& block) {
-  const std::uint64_t n = block.node_count;
+bool check_text_node_tags(MshCursor& c, std::uint64_t n, MshNodeRecord& record) {
   std::uint64_t first = 0;
   MSH_TRY(c.text_number(first));
   bool runs = first <= kMaxTag - (n - 1);
@@ -207,45 +211,53 @@ bool check_text_node_tags(MshCursor& c, MshNodeBlock& block) {
     MSH_TRY(c.text_number(tag));
     runs = runs && tag == first + i;
   }
-  block.sequential_tags = runs;
-  block.first_tag = runs ? first : 0;
+  record.sequential_tags = runs ? 1 : 0;
+  record.tag_or_start = runs ? first : 0;
   return true;
 }
 
-bool keep_text_node_tags(MshCursor& c, const char* tags_at, MshNodeBlock& block) {
-  const std::uint64_t n = block.node_count;
+bool keep_text_node_tags(MshCursor& c, const char* tags_at, std::uint64_t n, MshNodeRecord& record,
+                         MshVector<std::uint64_t>& listed) {
   const char* const after = c.pos();
   c.set_pos(tags_at);
-  block.tags.resize(n);
-  std::uint64_t* out = block.tags.data();
+  const std::size_t base = listed.size();
+  listed.reserve_more(n);
+  std::uint64_t* out = listed.data() + base;
   const std::uint64_t stretch = text_stretch(1);
   for (std::uint64_t i = 0; i < n; ++i) {
     if (i % stretch == 0) {
-      block.tags.populate(i, stretch);
+      listed.populate(base + i, stretch);
     }
     MSH_TRY(c.text_number(out[i]));
   }
+  listed.set_size(base + n);
+  record.tag_or_start = base;
   c.set_pos(after);
   return true;
 }
 
-bool read_doubles(MshCursor& c, MshVector<double>& values) {
-  double* const out = values.data();
-  const std::uint64_t count = values.size();
+// Appends `count` doubles to `values`.
+bool read_doubles(MshCursor& c, MshVector<double>& values, std::uint64_t count) {
+  const std::size_t base = values.size();
   if (!c.binary()) {
+    values.reserve_more(count);
+    double* const out = values.data() + base;
     const std::uint64_t stretch = text_stretch(1);
     for (std::uint64_t k = 0; k < count; ++k) {
       if (k % stretch == 0) {
-        values.populate(k, stretch);
+        values.populate(base + k, stretch);
       }
       MSH_TRY(c.text_number(out[k]));
     }
+    values.set_size(base + count);
     return true;
   }
   if (c.remaining() / 8 < count) {
     return c.truncated();
   }
-  values.populate(0, count);
+  values.reserve_more(count);
+  values.populate(base, count);
+  double* const out = values.data() + base;
   std::memcpy(out, c.pos(), count * 8);
   if (c.swapped()) {
     for (std::uint64_t k = 0; k < count; ++k) {
@@ -255,36 +267,44 @@ bool read_doubles(MshCursor& c, MshVector<double>& values) {
       std::memcpy(out + k, &bits, 8);
     }
   }
+  values.set_size(base + count);
   c.set_pos(c.pos() + count * 8);
   return true;
 }
 
-bool parse_node_block(MshCursor& c, MshNodeBlock& block) {
-  MSH_TRY(c.int_value(block.entity_dim));
-  MSH_TRY(c.int_value(block.entity_tag));
+bool parse_node_block(MshCursor& c, MshNodeSection& section) {
+  MshNodeRecord record{};
+  MSH_TRY(c.int_value(record.entity_dim));
+  MSH_TRY(c.int_value(record.entity_tag));
   const char* parametric_at = c.here();
   std::int32_t parametric = 0;
   MSH_TRY(c.int_value(parametric));
   if (parametric != 0) {
     return c.fail(parametric_at, "parametric nodes are not supported");
   }
-  MSH_TRY(c.size_value(block.node_count));
-  const std::uint64_t n = block.node_count;
+  std::uint64_t n = 0;
+  MSH_TRY(c.size_value(n));
   MSH_TRY(c.count_fits(n, c.min_bytes(1, 0, 3)));
+  record.first_node = section.coordinates.size() / 3;
   if (n == 0) {
-    block.sequential_tags = true;
-    return true;
+    record.sequential_tags = 1;
+    record.tag_or_start = 0;
+  } else if (c.binary()) {
+    MSH_TRY(with_codec(c, [&](auto codec) {
+      return binary_node_tags<decltype(codec)>(c, n, record, section.listed_tags);
+    }));
+    MSH_TRY(read_doubles(c, section.coordinates, 3 * n));
+  } else {
+    const char* const tags_at = c.pos();
+    MSH_TRY(check_text_node_tags(c, n, record));
+    MSH_TRY(read_doubles(c, section.coordinates, 3 * n));
+    if (record.sequential_tags == 0) {
+      MSH_TRY(keep_text_node_tags(c, tags_at, n, record, section.listed_tags));
+    }
   }
-  if (c.binary()) {
-    MSH_TRY(with_codec(c, [&](auto codec) { return binary_node_tags<decltype(codec)>(c, block); }));
-    block.coordinates.resize(3 * n);
-    return read_doubles(c, block.coordinates);
-  }
-  const char* const tags_at = c.pos();
-  MSH_TRY(check_text_node_tags(c, block));
-  block.coordinates.resize(3 * n);
-  MSH_TRY(read_doubles(c, block.coordinates));
-  return block.sequential_tags || keep_text_node_tags(c, tags_at, block);
+  // Room for every declared block was made before the first one.
+  section.records.push_back(record);
+  return true;
 }
 
 // Whether the blocks' tags, in file order, run on from one block to the next.
@@ -293,7 +313,7 @@ void mark_sequential_section(MshNodeSection& section) {
   section.first_tag = 0;
   bool any = false;
   std::uint64_t last = 0;
-  for (const MshNodeBlock& block : section.blocks) {
+  for (const MshNodeBlock& block : section.blocks()) {
     if (block.node_count == 0) {
       continue;
     }
@@ -338,13 +358,13 @@ const char* copy_elements(const char* p, std::uint64_t count, std::uint32_t node
   return p;
 }
 
-// Reads the block's elements into node_tags, an array of Tag that holds room for them all.
+// Reads a block of n elements of `per` nodes into node_tags, an array of Tag that holds room for
+// them all.
 // False with `wide` set when a tag does not fit a Tag of 32 bits (nothing is recorded then:
 // the caller reads the block again into 64-bit storage).
 template <class C, class Tag>
-bool binary_elements(MshCursor& c, const MshElementBlock& block, Tag* nodes, bool& wide_tags) {
-  const std::uint64_t n = block.element_count;
-  const std::uint32_t per = block.nodes_per_element;
+bool binary_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, Tag* nodes,
+                     bool& wide_tags) {
   const char* const start = c.pos();
   std::uint64_t high = 0;
   std::uint64_t wide = 0;
@@ -394,14 +414,13 @@ inline bool next_text_size(MshCursor& c, const char*& p, std::uint64_t& value) {
 // At most this many numbers per element are read as one line (msh_quick_size_run).
 constexpr std::uint32_t kQuickLineNumbers = 8;
 
-// The same for text; `wide_tags` is set (and false returned, nothing recorded) at the first tag
-// that does not fit a 32-bit Tag.
+// The same for text, appending to `tags`; `wide_tags` is set (and false returned, nothing
+// recorded) at the first tag that does not fit a 32-bit Tag.
 template <class Tag>
-bool text_elements(MshCursor& c, const MshElementBlock& block, MshVector<Tag>& tags,
+bool text_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, MshVector<Tag>& tags,
                    bool& wide_tags) {
-  const std::uint64_t n = block.element_count;
-  const std::uint32_t per = block.nodes_per_element;
-  Tag* nodes = tags.data();
+  const std::size_t base = tags.size();
+  Tag* nodes = tags.data() + base;
   const char* p = c.pos();
   const char* const end = c.end();
   const bool by_lines = per + 1 <= kQuickLineNumbers;
@@ -409,7 +428,7 @@ bool text_elements(MshCursor& c, const MshElementBlock& block, MshVector<Tag>& t
   constexpr std::uint64_t kLargest = static_cast<Tag>(~std::uint64_t{0});
   for (std::uint64_t i = 0; i < n; ++i) {
     if (i % stretch == 0) {
-      tags.populate(i * per, stretch * per);
+      tags.populate(base + i * per, stretch * per);
     }
     if (by_lines) {
       // The element tag (checked, not kept) and the node tags in one go, where they all have
@@ -447,57 +466,51 @@ bool text_elements(MshCursor& c, const MshElementBlock& block, MshVector<Tag>& t
   return true;
 }
 
+// Appends a block's n elements of `per` nodes to `tags`, recording where they start.
+template <class Tag>
+bool append_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, MshVector<Tag>& tags,
+                     bool& wide, MshElementRecord& record) {
+  const std::uint64_t count = n * per;
+  const std::size_t base = tags.size();
+  tags.reserve_more(count);
+  bool read = false;
+  if (!c.binary()) {
+    read = text_elements(c, n, per, tags, wide);
+  } else {
+    tags.populate(base, count);
+    read = with_codec(c, [&](auto codec) {
+      return binary_elements<decltype(codec)>(c, n, per, tags.data() + base, wide);
+    });
+  }
+  if (read) {
+    tags.set_size(base + count);
+    record.first_tag = base;
+  }
+  return read;
+}
+
 // Reads the elements into tags of one width: 32 bits first, and when a tag does not fit them,
 // the whole block again into 64 (the cursor goes back to the block's first element). A
 // refusal in the 32-bit read is the refusal of the 64-bit one, since both read the same numbers
-// in the same order and only the storage differs.
-bool read_element_tags(MshCursor& c, MshElementBlock& block) {
-  const std::uint64_t count = block.element_count * block.nodes_per_element;
+// in the same order and only the storage differs. Sizes of at most 4 bytes always fit.
+bool read_element_tags(MshCursor& c, std::uint64_t n, std::uint32_t per, MshElementSection& section,
+                       MshElementRecord& record) {
   const char* const first = c.pos();
-  MshTagArray& tags = block.node_tags;
   bool wide = false;
-  if (!c.binary() || c.width() > 4) {
-    tags.set_narrow(true);
-    MshVector<std::uint32_t>& narrow = tags.narrow_tags();
-    narrow.resize(count);
-    bool read = false;
-    if (!c.binary()) {
-      read = text_elements(c, block, narrow, wide);
-    } else {
-      narrow.populate(0, count);
-      read = with_codec(c, [&](auto codec) {
-        return binary_elements<decltype(codec)>(c, block, narrow.data(), wide);
-      });
-    }
-    if (!wide) {
-      return read;
-    }
-    narrow = MshVector<std::uint32_t>();
-    c.set_pos(first);
-  } else {
-    // Sizes of at most 4 bytes always fit.
-    tags.set_narrow(true);
-    MshVector<std::uint32_t>& narrow = tags.narrow_tags();
-    narrow.resize(count);
-    narrow.populate(0, count);
-    return with_codec(c, [&](auto codec) {
-      return binary_elements<decltype(codec)>(c, block, narrow.data(), wide);
-    });
+  record.wide = 0;
+  const bool read = append_elements(c, n, per, section.narrow_tags, wide, record);
+  if (!wide) {
+    return read;
   }
-  tags.set_narrow(false);
-  MshVector<std::uint64_t>& full = tags.wide_tags();
-  full.resize(count);
-  if (!c.binary()) {
-    return text_elements(c, block, full, wide);
-  }
-  full.populate(0, count);
-  return with_codec(
-      c, [&](auto codec) { return binary_elements<decltype(codec)>(c, block, full.data(), wide); });
+  c.set_pos(first);
+  record.wide = 1;
+  return append_elements(c, n, per, section.wide_tags, wide, record);
 }
 
-bool parse_element_block(MshCursor& c, MshElementBlock& block) {
-  MSH_TRY(c.int_value(block.entity_dim));
-  MSH_TRY(c.int_value(block.entity_tag));
+bool parse_element_block(MshCursor& c, MshElementSection& section) {
+  MshElementRecord record{};
+  MSH_TRY(c.int_value(record.entity_dim));
+  MSH_TRY(c.int_value(record.entity_tag));
   const char* type_at = c.here();
   std::int32_t type = 0;
   MSH_TRY(c.int_value(type));
@@ -505,12 +518,16 @@ bool parse_element_block(MshCursor& c, MshElementBlock& block) {
   if (nodes < 0) {
     return c.fail(type_at, "unsupported element type " + std::to_string(type));
   }
-  block.element_type = static_cast<std::uint8_t>(type);
-  block.nodes_per_element = static_cast<std::uint32_t>(nodes);
-  MSH_TRY(c.size_value(block.element_count));
-  const std::uint64_t n = block.element_count;
-  MSH_TRY(c.count_fits(n, c.min_bytes(1 + block.nodes_per_element, 0, 0)));
-  return read_element_tags(c, block);
+  record.element_type = static_cast<std::uint8_t>(type);
+  const std::uint32_t per = static_cast<std::uint32_t>(nodes);
+  std::uint64_t n = 0;
+  MSH_TRY(c.size_value(n));
+  MSH_TRY(c.count_fits(n, c.min_bytes(1 + per, 0, 0)));
+  record.element_count = n;
+  MSH_TRY(read_element_tags(c, n, per, section, record));
+  // Room for every declared block was made before the first one.
+  section.records.push_back(record);
+  return true;
 }
 
 // ---- binary sections that are walked ---------------------------------------------------------
@@ -588,9 +605,9 @@ bool parse_nodes(MshCursor& c, MshNodeSection& section) {
   std::uint64_t block_count = 0;
   MSH_TRY(read_section_header(c, block_count, section.num_nodes, section.min_node_tag,
                               section.max_node_tag, "node"));
-  section.blocks.reserve(block_count);
+  section.records.reserve(block_count);
   for (std::uint64_t i = 0; i < block_count; ++i) {
-    MSH_TRY(parse_node_block(c, section.blocks.emplace_back()));
+    MSH_TRY(parse_node_block(c, section));
   }
   mark_sequential_section(section);
   return true;
@@ -600,9 +617,9 @@ bool parse_elements(MshCursor& c, MshElementSection& section) {
   std::uint64_t block_count = 0;
   MSH_TRY(read_section_header(c, block_count, section.num_elements, section.min_element_tag,
                               section.max_element_tag, "element"));
-  section.blocks.reserve(block_count);
+  section.records.reserve(block_count);
   for (std::uint64_t i = 0; i < block_count; ++i) {
-    MSH_TRY(parse_element_block(c, section.blocks.emplace_back()));
+    MSH_TRY(parse_element_block(c, section));
   }
   return true;
 }

@@ -101,42 +101,42 @@ TEST_P(SmallFile, ReadsEveryField) {
   EXPECT_EQ(nodes.min_node_tag, 1u);
   EXPECT_EQ(nodes.max_node_tag, 20u);
   EXPECT_FALSE(nodes.sequential_tags);
-  ASSERT_EQ(nodes.blocks.size(), 2u);
-  EXPECT_EQ(nodes.blocks[0].entity_dim, 0);
-  EXPECT_EQ(nodes.blocks[0].entity_tag, 2);
-  EXPECT_EQ(nodes.blocks[0].node_count, 1u);
-  EXPECT_TRUE(nodes.blocks[0].sequential_tags);
-  EXPECT_EQ(nodes.blocks[0].first_tag, 20u);
-  EXPECT_EQ(all(nodes.blocks[0].coordinates), (std::vector<double>{1, 2, 3}));
-  EXPECT_EQ(nodes.blocks[1].entity_dim, 3);
-  EXPECT_EQ(nodes.blocks[1].entity_tag, 5);
-  EXPECT_TRUE(nodes.blocks[1].sequential_tags);
-  EXPECT_EQ(nodes.blocks[1].first_tag, 1u);
-  EXPECT_TRUE(nodes.blocks[1].tags.empty());
-  ASSERT_EQ(nodes.blocks[1].coordinates.size(), 12u);
-  EXPECT_EQ(nodes.blocks[1].coordinates[9], 0.375);
-  EXPECT_EQ(nodes.blocks[1].coordinates[10], -2.5e-300);
-  EXPECT_EQ(nodes.blocks[1].coordinates[11], 1e300);
+  ASSERT_EQ(nodes.blocks().size(), 2u);
+  EXPECT_EQ(nodes.blocks()[0].entity_dim, 0);
+  EXPECT_EQ(nodes.blocks()[0].entity_tag, 2);
+  EXPECT_EQ(nodes.blocks()[0].node_count, 1u);
+  EXPECT_TRUE(nodes.blocks()[0].sequential_tags);
+  EXPECT_EQ(nodes.blocks()[0].first_tag, 20u);
+  EXPECT_EQ(all(nodes.blocks()[0].coordinates), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(nodes.blocks()[1].entity_dim, 3);
+  EXPECT_EQ(nodes.blocks()[1].entity_tag, 5);
+  EXPECT_TRUE(nodes.blocks()[1].sequential_tags);
+  EXPECT_EQ(nodes.blocks()[1].first_tag, 1u);
+  EXPECT_TRUE(nodes.blocks()[1].tags.empty());
+  ASSERT_EQ(nodes.blocks()[1].coordinates.size(), 12u);
+  EXPECT_EQ(nodes.blocks()[1].coordinates[9], 0.375);
+  EXPECT_EQ(nodes.blocks()[1].coordinates[10], -2.5e-300);
+  EXPECT_EQ(nodes.blocks()[1].coordinates[11], 1e300);
 
   ASSERT_TRUE(msh.elements.has_value());
   const MshElementSection& elements = *msh.elements;
   EXPECT_EQ(elements.num_elements, 4u);
   EXPECT_EQ(elements.min_element_tag, 10u);
   EXPECT_EQ(elements.max_element_tag, 13u);
-  ASSERT_EQ(elements.blocks.size(), 3u);
-  const MshElementBlock& point = elements.blocks[0];
+  ASSERT_EQ(elements.blocks().size(), 3u);
+  const MshElementBlock& point = elements.blocks()[0];
   EXPECT_EQ(point.element_type, 15);
   EXPECT_EQ(point.nodes_per_element, 1u);
   EXPECT_EQ(all(point.node_tags), (Tags{20}));
-  const MshElementBlock& tets = elements.blocks[1];
+  const MshElementBlock& tets = elements.blocks()[1];
   EXPECT_EQ(tets.entity_dim, 3);
   EXPECT_EQ(tets.entity_tag, 5);
   EXPECT_EQ(tets.element_type, 4);
   EXPECT_EQ(tets.nodes_per_element, 4u);
   EXPECT_EQ(tets.element_count, 2u);
   EXPECT_EQ(all(tets.node_tags), (Tags{1, 2, 3, 4, 4, 3, 2, 20}));
-  EXPECT_EQ(elements.blocks[2].element_type, 1);
-  EXPECT_EQ(all(elements.blocks[2].node_tags), (Tags{1, 2}));
+  EXPECT_EQ(elements.blocks()[2].element_type, 1);
+  EXPECT_EQ(all(elements.blocks()[2].node_tags), (Tags{1, 2}));
 }
 
 TEST_P(SmallFile, HeaderAlone) {
@@ -156,10 +156,10 @@ TEST_P(SmallFile, SectionsWithoutBlocks) {
   ASSERT_TRUE(result.ok()) << error_of(result);
   const ParsedMsh& msh = *result.parsed();
   ASSERT_TRUE(msh.nodes.has_value());
-  EXPECT_TRUE(msh.nodes->blocks.empty());
+  EXPECT_TRUE(msh.nodes->blocks().empty());
   EXPECT_TRUE(msh.nodes->sequential_tags);
   ASSERT_TRUE(msh.elements.has_value());
-  EXPECT_TRUE(msh.elements->blocks.empty());
+  EXPECT_TRUE(msh.elements->blocks().empty());
   ASSERT_TRUE(msh.entities.has_value());
 }
 
@@ -171,9 +171,9 @@ TEST_P(SmallFile, EmptySectionsWithZeroTagBounds) {
   const MshParseResult result = parse_exact(w.bytes());
   ASSERT_TRUE(result.ok()) << error_of(result);
   ASSERT_TRUE(result.parsed()->nodes.has_value());
-  EXPECT_TRUE(result.parsed()->nodes->blocks.empty());
+  EXPECT_TRUE(result.parsed()->nodes->blocks().empty());
   ASSERT_TRUE(result.parsed()->elements.has_value());
-  EXPECT_TRUE(result.parsed()->elements->blocks.empty());
+  EXPECT_TRUE(result.parsed()->elements->blocks().empty());
 }
 
 TEST_P(SmallFile, EmptyBlocks) {
@@ -189,18 +189,18 @@ TEST_P(SmallFile, EmptyBlocks) {
   const MshParseResult result = parse_exact(w.bytes());
   ASSERT_TRUE(result.ok()) << error_of(result);
   const ParsedMsh& msh = *result.parsed();
-  ASSERT_EQ(msh.nodes->blocks.size(), 2u);
-  for (const MshNodeBlock& block : msh.nodes->blocks) {
+  ASSERT_EQ(msh.nodes->blocks().size(), 2u);
+  for (const MshNodeBlock& block : msh.nodes->blocks()) {
     EXPECT_EQ(block.node_count, 0u);
     EXPECT_TRUE(block.sequential_tags);
     EXPECT_TRUE(block.coordinates.empty());
   }
-  EXPECT_EQ(msh.nodes->blocks[1].entity_tag, 2);
-  ASSERT_EQ(msh.elements->blocks.size(), 2u);
-  EXPECT_EQ(msh.elements->blocks[0].element_type, 4);
-  EXPECT_EQ(msh.elements->blocks[0].element_count, 0u);
-  EXPECT_TRUE(msh.elements->blocks[0].node_tags.empty());
-  EXPECT_EQ(msh.elements->blocks[1].nodes_per_element, 3u);
+  EXPECT_EQ(msh.nodes->blocks()[1].entity_tag, 2);
+  ASSERT_EQ(msh.elements->blocks().size(), 2u);
+  EXPECT_EQ(msh.elements->blocks()[0].element_type, 4);
+  EXPECT_EQ(msh.elements->blocks()[0].element_count, 0u);
+  EXPECT_TRUE(msh.elements->blocks()[0].node_tags.empty());
+  EXPECT_EQ(msh.elements->blocks()[1].nodes_per_element, 3u);
 }
 
 // A section that declares no entries has no tags to bound, whatever its bounds and however many
@@ -244,11 +244,11 @@ TEST_P(EmptySections, AreReadWhateverTheirBounds) {
   const MshParseResult result = parse_exact(w.bytes());
   ASSERT_TRUE(result.ok()) << error_of(result);
   const ParsedMsh& msh = *result.parsed();
-  EXPECT_EQ(msh.nodes->blocks.size(), section.blocks);
+  EXPECT_EQ(msh.nodes->blocks().size(), section.blocks);
   EXPECT_EQ(msh.nodes->min_node_tag, section.min_tag);
   EXPECT_EQ(msh.nodes->max_node_tag, section.max_tag);
-  ASSERT_EQ(msh.elements->blocks.size(), section.blocks);
-  for (const MshElementBlock& block : msh.elements->blocks) {
+  ASSERT_EQ(msh.elements->blocks().size(), section.blocks);
+  for (const MshElementBlock& block : msh.elements->blocks()) {
     EXPECT_EQ(block.element_count, 0u);
   }
 }
@@ -298,7 +298,7 @@ TEST_P(TextReals, ReadAsStrtodReadsThem) {
                            "1 1 1 1\n3 1 0 1\n1\n" + c.text + " 0 " + c.text + "\n$EndNodes\n";
   const MshParseResult result = parse_exact(file);
   ASSERT_TRUE(result.ok()) << error_of(result);
-  const MshVector<double>& xyz = result.parsed()->nodes->blocks[0].coordinates;
+  const MshSpan<const double> xyz = result.parsed()->nodes->blocks()[0].coordinates;
   ASSERT_EQ(xyz.size(), 3u);
   for (const double v : {xyz[0], xyz[2]}) {
     EXPECT_EQ(v, c.value);
@@ -316,7 +316,7 @@ TEST(TextNumbers, DigitsBeyondTheRangeOverflowToInfinity) {
                            big + " -" + tiny + " -" + big + "\n$EndNodes\n";
   const MshParseResult result = parse_exact(file);
   ASSERT_TRUE(result.ok()) << error_of(result);
-  const MshVector<double>& xyz = result.parsed()->nodes->blocks[0].coordinates;
+  const MshSpan<const double> xyz = result.parsed()->nodes->blocks()[0].coordinates;
   EXPECT_EQ(xyz[0], std::numeric_limits<double>::infinity());
   EXPECT_EQ(xyz[1], 0.0);
   EXPECT_TRUE(std::signbit(xyz[1]));
@@ -332,10 +332,10 @@ TEST(TextNumbers, PlusOnIntegers) {
   ASSERT_TRUE(result.ok()) << error_of(result);
   const ParsedMsh& msh = *result.parsed();
   EXPECT_EQ(msh.nodes->num_nodes, 2u);
-  EXPECT_EQ(msh.nodes->blocks[0].entity_dim, 3);
-  EXPECT_TRUE(msh.nodes->blocks[0].sequential_tags);
-  EXPECT_EQ(msh.nodes->blocks[0].first_tag, 1u);
-  EXPECT_EQ(all(msh.elements->blocks[0].node_tags), (std::vector<std::uint64_t>{1, 2, 1, 2}));
+  EXPECT_EQ(msh.nodes->blocks()[0].entity_dim, 3);
+  EXPECT_TRUE(msh.nodes->blocks()[0].sequential_tags);
+  EXPECT_EQ(msh.nodes->blocks()[0].first_tag, 1u);
+  EXPECT_EQ(all(msh.elements->blocks()[0].node_tags), (std::vector<std::uint64_t>{1, 2, 1, 2}));
 }
 
 // The word-at-a-time read of element lines agrees with the number-by-number one on every layout:
@@ -370,7 +370,7 @@ TEST(TextNumbers, ElementLinesOfEveryLayout) {
                            std::to_string(count) + "\n" + body + "$EndElements";
   const MshParseResult result = parse_exact(file);
   ASSERT_TRUE(result.ok()) << error_of(result);
-  EXPECT_EQ(all(result.parsed()->elements->blocks[0].node_tags), expected);
+  EXPECT_EQ(all(result.parsed()->elements->blocks()[0].node_tags), expected);
 }
 
 TEST(TextLayout, LinesAndBlanksDoNotMatter) {
@@ -379,8 +379,8 @@ TEST(TextLayout, LinesAndBlanksDoNotMatter) {
       "0 0 0 1 1 1\r\n$EndNodes  \r\n";
   const MshParseResult result = parse_exact(file);
   ASSERT_TRUE(result.ok()) << error_of(result);
-  EXPECT_EQ(result.parsed()->nodes->blocks[0].first_tag, 1u);
-  EXPECT_EQ(all(result.parsed()->nodes->blocks[0].coordinates),
+  EXPECT_EQ(result.parsed()->nodes->blocks()[0].first_tag, 1u);
+  EXPECT_EQ(all(result.parsed()->nodes->blocks()[0].coordinates),
             (std::vector<double>{0, 0, 0, 1, 1, 1}));
 }
 
@@ -461,10 +461,10 @@ TEST_P(NodeTags, KeepsListedTagsOrTheCompactForm) {
   const MshParseResult result = parse_exact(w.bytes());
   ASSERT_TRUE(result.ok()) << error_of(result);
   const MshNodeSection& nodes = *result.parsed()->nodes;
-  ASSERT_EQ(nodes.blocks.size(), c.blocks.size());
+  ASSERT_EQ(nodes.blocks().size(), c.blocks.size());
   x = 0;
   for (std::size_t b = 0; b < c.blocks.size(); ++b) {
-    const MshNodeBlock& block = nodes.blocks[b];
+    const MshNodeBlock& block = nodes.blocks()[b];
     const Tags& listed = c.blocks[b];
     EXPECT_EQ(block.node_count, listed.size());
     EXPECT_EQ(block.sequential_tags, c.sequential[b]) << "block " << b;
@@ -594,11 +594,11 @@ TEST_P(SkippedSection, BeforeBetweenAndAfterTheKeptOnes) {
   const MshParseResult result = parse_exact(w.bytes());
   ASSERT_TRUE(result.ok()) << error_of(result);
   const ParsedMsh& msh = *result.parsed();
-  ASSERT_EQ(msh.nodes->blocks.size(), 1u);
-  EXPECT_EQ(msh.nodes->blocks[0].first_tag, 7u);
-  EXPECT_EQ(all(msh.nodes->blocks[0].coordinates), (std::vector<double>{1, 2, 3}));
-  ASSERT_EQ(msh.elements->blocks.size(), 1u);
-  EXPECT_EQ(all(msh.elements->blocks[0].node_tags), (Tags{7}));
+  ASSERT_EQ(msh.nodes->blocks().size(), 1u);
+  EXPECT_EQ(msh.nodes->blocks()[0].first_tag, 7u);
+  EXPECT_EQ(all(msh.nodes->blocks()[0].coordinates), (std::vector<double>{1, 2, 3}));
+  ASSERT_EQ(msh.elements->blocks().size(), 1u);
+  EXPECT_EQ(all(msh.elements->blocks()[0].node_tags), (Tags{7}));
   EXPECT_FALSE(msh.entities.has_value());
 }
 
@@ -619,7 +619,7 @@ TEST_P(SpelledEndLines, InsideKeptSections) {
   w.line("$EndNodes");
   const MshParseResult result = parse_exact(w.bytes());
   ASSERT_TRUE(result.ok()) << error_of(result);
-  EXPECT_EQ(result.parsed()->nodes->blocks[0].coordinates.size(), 3u);
+  EXPECT_EQ(result.parsed()->nodes->blocks()[0].coordinates.size(), 3u);
   EXPECT_EQ(result.parsed()->entities->by_dimension[0].tags.size(), 1u);
 }
 
@@ -684,7 +684,7 @@ TEST_P(EveryElementType, ReadsItsNodeCount) {
     w.line("$EndElements");
     const MshParseResult result = parse_exact(w.bytes());
     ASSERT_TRUE(result.ok()) << "type " << type << ": " << error_of(result);
-    const MshElementBlock& block = result.parsed()->elements->blocks[0];
+    const MshElementBlock& block = result.parsed()->elements->blocks()[0];
     EXPECT_EQ(block.element_type, type);
     EXPECT_EQ(block.nodes_per_element, static_cast<std::uint32_t>(nodes));
     ASSERT_EQ(block.node_tags.size(), 2u * nodes);
@@ -777,14 +777,14 @@ TEST_P(LargeMesh, ReadsBackItsArrays) {
   const MshParseResult result = parse_msh(write_msh(mesh, GetParam().format));
   ASSERT_TRUE(result.ok()) << result.error()->message;
   const ParsedMsh& parsed = *result.parsed();
-  ASSERT_EQ(parsed.nodes->blocks.size(), mesh.node_blocks.size());
+  ASSERT_EQ(parsed.nodes->blocks().size(), mesh.node_blocks.size());
   for (std::size_t b = 0; b < mesh.node_blocks.size(); ++b) {
-    EXPECT_TRUE(all(parsed.nodes->blocks[b].tags) == mesh.node_blocks[b].tags);
-    EXPECT_TRUE(all(parsed.nodes->blocks[b].coordinates) == mesh.node_blocks[b].coordinates);
+    EXPECT_TRUE(all(parsed.nodes->blocks()[b].tags) == mesh.node_blocks[b].tags);
+    EXPECT_TRUE(all(parsed.nodes->blocks()[b].coordinates) == mesh.node_blocks[b].coordinates);
   }
-  ASSERT_EQ(parsed.elements->blocks.size(), mesh.element_blocks.size());
+  ASSERT_EQ(parsed.elements->blocks().size(), mesh.element_blocks.size());
   for (std::size_t b = 0; b < mesh.element_blocks.size(); ++b) {
-    EXPECT_TRUE(all(parsed.elements->blocks[b].node_tags) == mesh.element_blocks[b].node_tags);
+    EXPECT_TRUE(all(parsed.elements->blocks()[b].node_tags) == mesh.element_blocks[b].node_tags);
   }
 }
 
@@ -830,10 +830,10 @@ TEST_P(ElementTagWidth, ThirtyTwoBitsWhileTheTagsFitThem) {
       const MshParseResult result = parse_exact(w.bytes());
       ASSERT_TRUE(result.ok()) << error_of(result);
       const MshElementSection& section = *result.parsed()->elements;
-      EXPECT_EQ(section.blocks[0].node_tags.narrow(), !past);
-      EXPECT_EQ(all(section.blocks[0].node_tags), expected);
-      EXPECT_TRUE(section.blocks[1].node_tags.narrow());
-      EXPECT_EQ(all(section.blocks[1].node_tags), (Tags{1, 2, 3}));
+      EXPECT_EQ(section.blocks()[0].node_tags.narrow(), !past);
+      EXPECT_EQ(all(section.blocks()[0].node_tags), expected);
+      EXPECT_TRUE(section.blocks()[1].node_tags.narrow());
+      EXPECT_EQ(all(section.blocks()[1].node_tags), (Tags{1, 2, 3}));
 
       // Cut inside the last block: the same refusal whatever the first block's width.
       const std::string bytes = w.bytes();

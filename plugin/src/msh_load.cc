@@ -48,7 +48,7 @@ bool holds_tetrahedra(const ParsedMsh& parsed) {
   if (!parsed.elements.has_value()) {
     return false;
   }
-  for (const MshElementBlock& block : parsed.elements->blocks) {
+  for (const MshElementBlock& block : parsed.elements->blocks()) {
     if (block.element_type == kTetrahedronType && block.element_count != 0) {
       return true;
     }
@@ -68,7 +68,7 @@ std::string no_tetrahedra_warning(const ParsedMsh& parsed) {
     std::uint32_t nodes = 0;
   };
   std::array<Seen, 256> by_type{};
-  for (const MshElementBlock& block : parsed.elements->blocks) {
+  for (const MshElementBlock& block : parsed.elements->blocks()) {
     // Each element takes bytes of the file, so the sum cannot wrap.
     by_type[block.element_type].count += block.element_count;
     by_type[block.element_type].nodes = block.nodes_per_element;

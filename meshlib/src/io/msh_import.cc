@@ -21,19 +21,22 @@ bool is_tetrahedron_block(const MshElementBlock& block) {
   return block.element_type == kTetrahedronElementType && block.element_count != 0;
 }
 
-// The element blocks that become cell blocks, counted.
+// The element blocks that become cell blocks, counted, and how many of them keep their tags in
+// 64 bits.
 struct TetrahedronBlocks {
   std::uint64_t blocks = 0;
   std::uint64_t tetrahedra = 0;
+  std::uint64_t wide_blocks = 0;
 };
 
 TetrahedronBlocks count_tetrahedron_blocks(const MshElementSection& elements) {
   TetrahedronBlocks counted;
-  for (const MshElementBlock& block : elements.blocks) {
+  for (const MshElementBlock& block : elements.blocks()) {
     if (is_tetrahedron_block(block)) {
       TESSALY_ASSERT_EQ(block.node_tags.size(), kTetrahedronNodes * block.element_count);
       ++counted.blocks;
       counted.tetrahedra = checked_add(counted.tetrahedra, block.element_count);
+      counted.wide_blocks += block.node_tags.narrow() ? 0 : 1;
     }
   }
   return counted;
@@ -138,7 +141,7 @@ class PointNumbering {
 // The point numbers of a block's tags, of either width, written to `out`; the count numbered,
 // as PointNumbering::number gives it.
 template <class Out>
-std::size_t number_block(PointNumbering& numbering, const MshTagArray& tags, Out* out) {
+std::size_t number_block(PointNumbering& numbering, const MshTagSpan& tags, Out* out) {
   return tags.narrow() ? numbering.number(tags.narrow_tags().data(), tags.narrow_tags().size(), out)
                        : numbering.number(tags.wide_tags().data(), tags.wide_tags().size(), out);
 }
@@ -174,8 +177,8 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const Parsed
   Vec<std::uint64_t> indices = Vec<std::uint64_t>::with_capacity(index_count);
   std::uint64_t* next_index = indices.data();
   Vec<std::uint64_t> cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
-  for (std::size_t b = 0; b < elements.blocks.size(); ++b) {
-    const MshElementBlock& block = elements.blocks[b];
+  for (std::size_t b = 0; b < elements.block_count(); ++b) {
+    const MshElementBlock block = elements.block(b);
     if (!is_tetrahedron_block(block)) {
       continue;
     }
@@ -203,25 +206,27 @@ struct OwnedTetrahedra {
   Vec<Out> numbers;
 };
 
-// The one conversion of an owned parsed file, for either width of point numbers. The first cell
-// block's node tags become its point numbers where they lie (unless the numbers are wider than
-// the tags: 64-bit numbers of 32-bit tags get a list of their own), and that array becomes the
-// list of point numbers: a shared block (tessaly/pages/shared_blocks.h) changes hands from the
-// reader to the mesh side without a copy. It then grows (if the narrow numbers of all blocks do not
-// fit it already) to hold the other blocks' numbers, written straight from their tags; a large
-// block grows by remapping its pages, so only the growth takes fresh memory. A tag that resolves to
-// no node leaves the arrays half rewritten, but the parsed file is this call's own and goes with
-// the failure.
-// Takes a block's tags of type Tag over as an array of Out of the same byte count, for numbers
-// written over them.
+// Takes an array of node tags of type Tag over as an array of `length` values of Out in the same
+// block, for numbers written over the tags.
 template <class Out, class Tag>
-Vec<Out> take_tags_as(MshVector<Tag>& tags) {
+Vec<Out> take_tags_as(MshVector<Tag>& tags, std::size_t length) {
   static_assert(sizeof(Tag) % sizeof(Out) == 0, "numbers no wider than the tags they replace");
   const MshArrayParts<Tag> parts = tags.release();
-  return Vec<Out>::from_raw_parts(RawParts<Out>{reinterpret_cast<Out*>(parts.data), parts.length,
+  return Vec<Out>::from_raw_parts(RawParts<Out>{reinterpret_cast<Out*>(parts.data), length,
                                                 parts.capacity * (sizeof(Tag) / sizeof(Out))});
 }
 
+// The one conversion of an owned parsed file, for either width of point numbers. Where every
+// tetrahedron block keeps its node tags in the same one of the section's two arrays, and the
+// numbers are no wider than those tags, the numbers are written over that array from its start,
+// block after block, and the array becomes the list of point numbers: a shared block
+// (tessaly/pages/shared_blocks.h) changes hands from the reader to the mesh side without a copy.
+// A block's numbers land at or before its own tags (the blocks before it hold at least as many
+// tags of that array as numbers were written for them), so every tag is read before a number
+// takes its place, and the tag of a refusal is still there to be named. Otherwise (64-bit
+// numbers of 32-bit tags, or tetrahedron blocks of both widths) the numbers get a list of their
+// own. A tag that resolves to no node leaves the array half rewritten, but the parsed file is
+// this call's own and goes with the failure.
 template <class Out>
 Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
   if (!parsed.nodes.has_value()) {
@@ -241,55 +246,42 @@ Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
   const std::uint64_t index_count = checked_mul(counted.tetrahedra, kTetrahedronNodes);
   PointNumbering numbering(index, index_count);
   out.cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
-  bool first = true;
-  for (std::size_t b = 0; b < elements.blocks.size(); ++b) {
-    MshElementBlock& block = elements.blocks[b];
+  const bool over_narrow = sizeof(Out) <= 4 && counted.wide_blocks == 0;
+  const bool over_wide = counted.wide_blocks == counted.blocks;
+  Out* numbers = nullptr;
+  if (over_narrow) {
+    numbers = reinterpret_cast<Out*>(elements.narrow_tags.data());
+  } else if (over_wide) {
+    numbers = reinterpret_cast<Out*>(elements.wide_tags.data());
+  } else {
+    out.numbers = Vec<Out>::with_capacity(index_count);
+    numbers = out.numbers.data();
+  }
+  std::size_t written = 0;
+  for (std::size_t b = 0; b < elements.block_count(); ++b) {
+    const MshElementBlock block = elements.block(b);
     if (!is_tetrahedron_block(block)) {
       continue;
     }
-    MshTagArray& tags = block.node_tags;
-    const std::size_t count = tags.size();
-    if (first && (sizeof(Out) <= 4 || !tags.narrow())) {
-      // In place: the numbers are no wider than the tags.
-      // A tag that no node block lists is not written over, so the message can name it.
-      std::size_t numbered = 0;
-      if (tags.narrow()) {
-        if constexpr (sizeof(Out) <= 4) {
-          std::uint32_t* data = tags.narrow_tags().data();
-          numbered = numbering.number(data, count, reinterpret_cast<Out*>(data));
-          if (numbered == count) {
-            out.numbers = take_tags_as<Out>(tags.narrow_tags());
-          }
-        }
-      } else {
-        std::uint64_t* data = tags.wide_tags().data();
-        numbered = numbering.number(data, count, reinterpret_cast<Out*>(data));
-        if (numbered == count) {
-          out.numbers = take_tags_as<Out>(tags.wide_tags());
-        }
-      }
-      if (numbered != count) {
-        return unlisted_tag(block, b, numbered);
-      }
-      if (out.numbers.capacity() < index_count) {
-        out.numbers.reserve_exact(index_count - count);
-      }
-    } else {
-      if (first) {
-        // 64-bit numbers of 32-bit tags: a list of their own.
-        out.numbers = Vec<Out>::with_capacity(index_count);
-      }
-      // Written through a pointer; the length follows once the block is in.
-      RawParts<Out> filled = out.numbers.release();
-      const std::size_t numbered = number_block(numbering, tags, filled.data + filled.length);
-      filled.length += numbered;
-      out.numbers = Vec<Out>::from_raw_parts(filled);
-      if (numbered != count) {
-        return unlisted_tag(block, b, numbered);
-      }
+    const std::size_t count = block.node_tags.size();
+    const std::size_t numbered = number_block(numbering, block.node_tags, numbers + written);
+    if (numbered != count) {
+      return unlisted_tag(block, b, numbered);
     }
-    first = false;
+    written += count;
     out.cell_counts.push_back(block.element_count);
+  }
+  if (over_narrow) {
+    if constexpr (sizeof(Out) <= 4) {
+      out.numbers = take_tags_as<Out>(elements.narrow_tags, written);
+    }
+  } else if (over_wide) {
+    out.numbers = take_tags_as<Out>(elements.wide_tags, written);
+  } else {
+    // Written through a pointer; the length follows now that all blocks are in.
+    RawParts<Out> filled = out.numbers.release();
+    filled.length = written;
+    out.numbers = Vec<Out>::from_raw_parts(filled);
   }
   out.positions = numbering.take_positions();
   return out;

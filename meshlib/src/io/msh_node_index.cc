@@ -19,7 +19,7 @@ struct TagRange {
 
 TagRange listed_tag_range(const MshNodeSection& section) {
   TagRange range;
-  for (const MshNodeBlock& block : section.blocks) {
+  for (const MshNodeBlock& block : section.blocks()) {
     const std::uint64_t n = block.node_count;
     if (n == 0) {
       continue;
@@ -45,15 +45,16 @@ TagRange listed_tag_range(const MshNodeSection& section) {
 // listing.
 template <class Visit>
 void visit_nodes_for_overwrite(const MshNodeSection& section, Visit&& visit) {
-  for (auto block = section.blocks.rbegin(); block != section.blocks.rend(); ++block) {
-    const double* coordinates = block->coordinates.data();
-    const std::uint64_t n = block->node_count;
-    if (block->sequential_tags) {
+  for (std::size_t b = section.block_count(); b-- != 0;) {
+    const MshNodeBlock block = section.block(b);
+    const double* coordinates = block.coordinates.data();
+    const std::uint64_t n = block.node_count;
+    if (block.sequential_tags) {
       for (std::uint64_t i = 0; i < n; ++i) {
-        visit(block->first_tag + i, coordinates + 3 * i);
+        visit(block.first_tag + i, coordinates + 3 * i);
       }
     } else {
-      const std::uint64_t* tags = block->tags.data();
+      const std::uint64_t* tags = block.tags.data();
       for (std::uint64_t i = 0; i < n; ++i) {
         visit(tags[i], coordinates + 3 * i);
       }
@@ -83,38 +84,12 @@ MshNodeIndex::MshNodeIndex(const MshNodeSection& section) {
 }
 
 void MshNodeIndex::index_sequential(const MshNodeSection& section) {
+  // The section's k-th listed node has tag first_tag + k, and the coordinates of all blocks lie
+  // node after node in one array: a tag's slot is its distance from first_tag.
   kind_ = Kind::Sequential;
   first_tag_ = section.first_tag;
-  std::uint64_t blocks = 0;
-  for (const MshNodeBlock& block : section.blocks) {
-    if (block.node_count != 0) {
-      TESSALY_ASSERT_EQ(block.coordinates.size(), 3 * block.node_count);
-      ++blocks;
-      run_ = block.coordinates.data();
-    }
-  }
-  if (blocks > 1) {
-    run_ = nullptr;
-    runs_ = Vec<Run>::with_capacity(blocks);
-  }
-  for (const MshNodeBlock& block : section.blocks) {
-    if (block.node_count == 0) {
-      continue;
-    }
-    if (blocks > 1) {
-      runs_.push_back(Run{node_count_, block.coordinates.data()});
-    }
-    node_count_ = checked_add(node_count_, block.node_count);
-  }
-}
-
-const double* MshNodeIndex::sequential_node(std::uint64_t slot) const noexcept {
-  // The last run that starts at or before the slot.
-  const Run* after =
-      std::upper_bound(runs_.begin(), runs_.end(), slot,
-                       [](std::uint64_t s, const Run& run) { return s < run.first; });
-  const Run& run = after[-1];
-  return run.coordinates + 3 * (slot - run.first);
+  node_count_ = section.coordinates.size() / 3;
+  run_ = section.coordinates.data();
 }
 
 void MshNodeIndex::fill_dense(const MshNodeSection& section) {

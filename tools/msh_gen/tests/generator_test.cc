@@ -30,11 +30,11 @@ void expect_same(const GenMesh& mesh, const ParsedMsh& parsed) {
   EXPECT_EQ(parsed.entities->by_dimension[3].tags.size(), mesh.volumes);
 
   const MshNodeSection& nodes = *parsed.nodes;
-  ASSERT_EQ(nodes.blocks.size(), mesh.node_blocks.size());
+  ASSERT_EQ(nodes.blocks().size(), mesh.node_blocks.size());
   std::uint64_t total = 0;
   for (std::size_t b = 0; b < mesh.node_blocks.size(); ++b) {
     const GenNodeBlock& want = mesh.node_blocks[b];
-    const MshNodeBlock& got = nodes.blocks[b];
+    const MshNodeBlock& got = nodes.blocks()[b];
     EXPECT_EQ(got.entity_dim, want.entity_dim);
     EXPECT_EQ(got.entity_tag, want.entity_tag);
     EXPECT_EQ(got.node_count, want.tags.size());
@@ -46,10 +46,10 @@ void expect_same(const GenMesh& mesh, const ParsedMsh& parsed) {
   EXPECT_EQ(nodes.num_nodes, total);
 
   const MshElementSection& elements = *parsed.elements;
-  ASSERT_EQ(elements.blocks.size(), mesh.element_blocks.size());
+  ASSERT_EQ(elements.blocks().size(), mesh.element_blocks.size());
   for (std::size_t b = 0; b < mesh.element_blocks.size(); ++b) {
     const GenElementBlock& want = mesh.element_blocks[b];
-    const MshElementBlock& got = elements.blocks[b];
+    const MshElementBlock& got = elements.blocks()[b];
     EXPECT_EQ(got.entity_dim, want.entity_dim);
     EXPECT_EQ(got.entity_tag, want.entity_tag);
     EXPECT_EQ(got.element_type, want.element_type);
@@ -121,7 +121,7 @@ TEST_P(GeneratedMesh, ReadsBackExactly) {
   expect_same(mesh, parsed);
   EXPECT_EQ(parsed.nodes->sequential_tags, layout.section_sequential);
   if (layout.tags == GenTagOrder::BlocksReversed) {
-    for (const MshNodeBlock& block : parsed.nodes->blocks) {
+    for (const MshNodeBlock& block : parsed.nodes->blocks()) {
       EXPECT_TRUE(block.sequential_tags);
     }
   }

@@ -10,7 +10,8 @@
 // pile them up in one probe chain. Either way its memory grows with the number of listed nodes,
 // never with the values of the tags. Where the section's tags run on, one per node, in file order
 // over all blocks (the form a file written by Gmsh has), a tag's slot is its distance from the
-// first tag and the index stores nothing per node.
+// first tag and the index stores nothing per node (the section keeps the coordinates of all
+// blocks in one array, node after node).
 //
 // A tag names the node listed with it: the first block, in file order, that lists the tag, and
 // within that block its last listing. A tag that no block lists names no node.
@@ -67,7 +68,7 @@ class MshNodeIndex {
     const double* node = nullptr;
     switch (kind_) {
       case Kind::Sequential:
-        node = run_ != nullptr ? run_ + 3 * slot : sequential_node(slot);
+        node = run_ + 3 * slot;
         break;
       case Kind::Dense:
         node = by_tag_.data()[slot];
@@ -87,14 +88,7 @@ class MshNodeIndex {
     const double* coordinates;  // null in a free slot
   };
 
-  // A run of the sequential form's nodes: the blocks before it hold `first` nodes.
-  struct Run {
-    std::uint64_t first;
-    const double* coordinates;
-  };
-
   void index_sequential(const MshNodeSection& section);
-  const double* sequential_node(std::uint64_t slot) const noexcept;
   void fill_dense(const MshNodeSection& section);
   void fill_hashed(const MshNodeSection& section, std::uint64_t listed);
   void insert_hashed(std::uint64_t tag, const double* coordinates) noexcept;
@@ -103,8 +97,7 @@ class MshNodeIndex {
   Kind kind_ = Kind::Dense;
   std::uint64_t node_count_ = 0;
   std::uint64_t first_tag_ = 0;  // sequential, dense: the tag of slot 0
-  const double* run_ = nullptr;  // sequential, all in one block: that block's coordinates
-  Vec<Run> runs_;                // sequential over several blocks: one per block with nodes
+  const double* run_ = nullptr;  // sequential: the section's coordinates, node after node
   Vec<const double*> by_tag_;    // dense: the node of tag first_tag_ + slot, or null
   Vec<Entry> table_;             // hashed: open addressing, a power-of-two number of slots
   HashKeys keys_{};              // hashed
@@ -137,19 +130,22 @@ struct MshImportError {
 Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const ParsedMsh& parsed);
 
 // The same mesh, for a caller that has no further use for the parsed file: the file is
-// consumed. Where the first cell block's element node tags are kept in 64 bits, they are
-// rewritten into point numbers in place and that array becomes the mesh's index list, grown to
-// take the other cell blocks' numbers, instead of a new list of the whole size (32-bit tags
-// cannot hold 64-bit numbers: the list is then a new one). What is left of the parsed file is
-// released before this returns, whatever the outcome.
+// consumed. Where every cell block's element node tags are kept in 64 bits, they are rewritten
+// into point numbers in place, from the start of the element section's array of 64-bit tags,
+// and that array becomes the mesh's index list, instead of a new list of the whole size (32-bit
+// tags cannot hold 64-bit numbers, and blocks of both widths do not share one array: the list is
+// then a new one). What is left of the parsed file is released before this returns, whatever
+// the outcome.
 Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(ParsedMsh parsed);
 
 // The tetrahedra of a consumed parsed file in the form the host's builders take, for the load:
 // the same points in the same order and the same cells as unstructured_mesh_from_owned_msh
 // gives, and the same failures, but with 32-bit point numbers (the low 32 bits of each; they
-// are exact while there are at most 2^32 points), written over the first cell block's node
-// tags in place, so that the load needs neither a list of 64-bit indices nor a narrowed copy of
-// it. A file without tetrahedra gives no positions, no cell blocks and no numbers.
+// are exact while there are at most 2^32 points), written in place over the element section's
+// array of node tags that the cell blocks share (a new list when they are of both widths), so
+// that the load needs neither a list of 64-bit indices nor a narrowed copy of it. The array
+// keeps its room for the tags of the other element blocks. A file without tetrahedra gives no
+// positions, no cell blocks and no numbers.
 struct MshTetrahedra {
   Vec<Position> positions;           // one per point, in order of first reference
   Vec<std::uint64_t> cell_counts;    // per cell block (element block of type 4 with elements)

@@ -8,9 +8,13 @@
 // within a small multiple of the input's size. It depends on nothing of the mesh library
 // (whose allocation failures are fatal) and catches std::bad_alloc itself.
 //
-// Storage is flat so that a mesh of millions of elements costs a few allocations: one array of
-// node tags and one of coordinates per node block, one array of node tags per element block (of
-// 32-bit tags where the block's tags all fit them).
+// Storage is flat per section so that a mesh of millions of elements costs a few allocations,
+// and a file of millions of tiny blocks costs about what it holds: a node section keeps one
+// compact record per block (24 bytes), one array of the coordinates of all its nodes and one of
+// the tags of the blocks that list them; an element section one record per block (24 bytes)
+// and the node tags of all its blocks in two arrays, one of 32-bit tags for the blocks whose
+// tags all fit them and one of 64-bit tags for the others. The import reads a block through a
+// view (MshNodeSection::block, MshElementSection::block) that gives its parts as spans.
 // Element tags are read and checked (a malformed or too large one refuses the file) but not
 // kept: nothing reads them, and on a big file they would cost as much memory as the
 // coordinates. Text and binary files (either byte order, size values of 1, 2, 4, 8
@@ -23,10 +27,10 @@
 // repeats. When every block of the section is of that form and each one continues where the
 // one before it stopped (`MshNodeSection::sequential_tags`), the k-th node listed in the
 // section, counted over the blocks in file order, has tag `MshNodeSection::first_tag` + k;
-// that is the common case of a file written by Gmsh and makes every lookup a subtraction (and
-// a search over the blocks' running node counts). Other blocks keep their listed tags in file
-// order (`MshNodeBlock::tags`), also when the section's tags are dense but listed out of order,
-// as a partitioned mesh has them; they may repeat a tag or list tags outside the header's
+// that is the common case of a file written by Gmsh and makes every lookup a subtraction (its
+// coordinates are then at 3 * k in MshNodeSection::coordinates). Other blocks keep their listed
+// tags in file order (`MshNodeBlock::tags`), also when the section's tags are dense but listed out
+// of order, as a partitioned mesh has them; they may repeat a tag or list tags outside the header's
 // range. One way to honour the rule with a hash map from tag to (block, position): visit the
 // blocks from the last to the first and each block's nodes from the first to the last, and
 // assign every entry: the earliest block then wins, and within it the last listing.
@@ -65,6 +69,11 @@ void* msh_allocate_array(std::size_t bytes);
 void msh_populate_array(void* block, std::size_t bytes, std::size_t offset,
                         std::size_t length) noexcept;
 void msh_free_array(void* block, std::size_t bytes) noexcept;
+// Makes a block of msh_allocate_array of `bytes` bytes hold `new_bytes` (more), its first
+// `bytes` bytes kept: a large block by remapping its pages, any other by a copy into a block of
+// msh_allocate_array. Returns the block, which may have moved; throws std::bad_alloc when the
+// memory cannot be had (the block is then as it was).
+void* msh_grow_array(void* block, std::size_t bytes, std::size_t new_bytes);
 
 // The block of an MshVector once given up: `capacity` elements, of which the first `length` hold
 // values, in a shared block of capacity * sizeof(T) bytes (none when capacity is 0). Whoever
@@ -138,6 +147,22 @@ class MshVector {
     size_ = count;
   }
 
+  // Room for `count` more elements. A section's flat arrays grow by this, block by block: by at
+  // least half of what they hold, so that many small blocks cost few moves, and a large array
+  // moves by remapping its pages, so that growing it costs no copy and no second array.
+  void reserve_more(std::size_t count) {
+    if (count > capacity_ - size_) {
+      if (count > kMaxCount - size_) {
+        throw std::bad_alloc();
+      }
+      const std::size_t half = std::min(size_ / 2, kMaxCount - size_);
+      grow_in_place(size_ + std::max(count, half));
+    }
+  }
+
+  // Sets a size within the capacity; elements past the old size are unwritten.
+  void set_size(std::size_t count) noexcept { size_ = count; }
+
   void push_back(const T& value) {
     if (size_ == capacity_) {
       grow_to(size_ < 4 ? 8 : 2 * size_);
@@ -193,6 +218,16 @@ class MshVector {
     capacity_ = count;
   }
 
+  // As grow_to, but keeping the block where it can (see msh_grow_array).
+  void grow_in_place(std::size_t count) {
+    if (data_ == nullptr) {
+      grow_to(count);
+      return;
+    }
+    data_ = static_cast<T*>(msh_grow_array(data_, capacity_ * sizeof(T), count * sizeof(T)));
+    capacity_ = count;
+  }
+
   void free_block() noexcept {
     if (data_ != nullptr) {
       msh_free_array(data_, capacity_ * sizeof(T));
@@ -236,7 +271,96 @@ struct MshEntities {
   std::array<MshEntityList, 4> by_dimension;  // points, curves, surfaces, volumes
 };
 
-// One entity block of "$Nodes".
+// A read-only view of `size` elements at `data`, for the blocks' parts of a section's flat
+// arrays. Element access is unchecked, as std::vector's operator[].
+template <class T>
+class MshSpan {
+ public:
+  using value_type = std::remove_cv_t<T>;
+  using iterator = T*;
+  using const_iterator = T*;
+
+  constexpr MshSpan() noexcept = default;
+  constexpr MshSpan(T* data, std::size_t size) noexcept : data_(data), size_(size) {}
+
+  constexpr T* data() const noexcept { return data_; }
+  constexpr std::size_t size() const noexcept { return size_; }
+  constexpr bool empty() const noexcept { return size_ == 0; }
+  constexpr T* begin() const noexcept { return data_; }
+  constexpr T* end() const noexcept { return data_ + size_; }
+  constexpr T& operator[](std::size_t i) const noexcept { return data_[i]; }
+  constexpr T& back() const noexcept { return data_[size_ - 1]; }
+
+ private:
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// A section's blocks as views made on demand from its compact records: indexable and iterable,
+// each block given by value (a few words).
+template <class Section, class Block>
+class MshBlockRange {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Block;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Block;
+
+    const_iterator(const Section* section, std::size_t at) noexcept : section_(section), at_(at) {}
+    Block operator*() const noexcept { return section_->block(at_); }
+    const_iterator& operator++() noexcept {
+      ++at_;
+      return *this;
+    }
+    const_iterator operator++(int) noexcept {
+      const_iterator before = *this;
+      ++at_;
+      return before;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
+      return a.at_ == b.at_;
+    }
+    friend bool operator!=(const const_iterator& a, const const_iterator& b) noexcept {
+      return a.at_ != b.at_;
+    }
+
+   private:
+    const Section* section_;
+    std::size_t at_;
+  };
+
+  explicit MshBlockRange(const Section& section) noexcept : section_(&section) {}
+  std::size_t size() const noexcept { return section_->block_count(); }
+  bool empty() const noexcept { return size() == 0; }
+  Block operator[](std::size_t i) const noexcept { return section_->block(i); }
+  const_iterator begin() const noexcept { return const_iterator(section_, 0); }
+  const_iterator end() const noexcept { return const_iterator(section_, size()); }
+
+ private:
+  const Section* section_;
+};
+
+// The record of one entity block of "$Nodes", as the section keeps it: 24 bytes, whatever the
+// block holds, so that a file of many small blocks costs about what it holds.
+struct MshNodeRecord {
+  std::int32_t entity_dim;
+  std::int32_t entity_tag;
+  // The nodes that the blocks before it list; its coordinates start at 3 * first_node in the
+  // section's array, and it lists up to the next block's first node (the last block up to the
+  // end of the coordinates).
+  std::uint64_t first_node : 63;
+  std::uint64_t sequential_tags : 1;  // as MshNodeBlock::sequential_tags
+  // MshNodeBlock::first_tag when sequential_tags is set, otherwise where the block's tags start
+  // in the section's array of listed tags.
+  std::uint64_t tag_or_start;
+};
+static_assert(sizeof(MshNodeRecord) == 24 && std::is_trivially_copyable_v<MshNodeRecord>);
+
+// One entity block of "$Nodes", as a view into its section (valid while the section is alive
+// and unchanged).
 struct MshNodeBlock {
   std::int32_t entity_dim{};
   std::int32_t entity_tag{};
@@ -245,8 +369,8 @@ struct MshNodeBlock {
   // included, with first_tag 0); `tags` is then empty.
   bool sequential_tags = false;
   std::uint64_t first_tag{};
-  MshVector<std::uint64_t> tags;  // node_count tags in file order, unless sequential_tags
-  MshVector<double> coordinates;  // x, y, z per node: 3 * node_count values
+  MshSpan<const std::uint64_t> tags;  // node_count tags in file order, unless sequential_tags
+  MshSpan<const double> coordinates;  // x, y, z per node: 3 * node_count values
 };
 
 // "$Nodes". The header numbers are kept as written; they are not checked against the blocks.
@@ -261,13 +385,41 @@ struct MshNodeSection {
   // first_tag 0.
   bool sequential_tags = false;
   std::uint64_t first_tag{};
-  std::vector<MshNodeBlock> blocks;  // in file order
+
+  // Flat storage for all blocks: one record per block in file order, the coordinates of every
+  // listed node in file order (x, y, z each), and the listed tags of the blocks that keep them,
+  // block after block.
+  MshVector<MshNodeRecord> records;
+  MshVector<double> coordinates;
+  MshVector<std::uint64_t> listed_tags;
+
+  std::size_t block_count() const noexcept { return records.size(); }
+  MshNodeBlock block(std::size_t i) const noexcept {
+    const MshNodeRecord& r = records[i];
+    const std::uint64_t end =
+        i + 1 < records.size() ? records[i + 1].first_node : coordinates.size() / 3;
+    MshNodeBlock b;
+    b.entity_dim = r.entity_dim;
+    b.entity_tag = r.entity_tag;
+    b.node_count = end - r.first_node;
+    b.sequential_tags = r.sequential_tags != 0;
+    b.first_tag = b.sequential_tags ? r.tag_or_start : 0;
+    if (!b.sequential_tags) {
+      b.tags = MshSpan<const std::uint64_t>(listed_tags.data() + r.tag_or_start, b.node_count);
+    }
+    b.coordinates = MshSpan<const double>(coordinates.data() + 3 * r.first_node, 3 * b.node_count);
+    return b;
+  }
+  // In file order.
+  MshBlockRange<MshNodeSection, MshNodeBlock> blocks() const noexcept {
+    return MshBlockRange<MshNodeSection, MshNodeBlock>(*this);
+  }
 };
 
-// The node tags of an element block, each in 32 bits when every tag of the block fits them (the
-// common case, at half the memory), else in 64: one of the two arrays holds them, the other is
-// empty. Reads give every tag as a 64-bit value either way.
-class MshTagArray {
+// The node tags of an element block: each in 32 bits when every tag of the block fits them (the
+// common case, at half the memory), else in 64; a view into one of its section's two arrays.
+// Reads give every tag as a 64-bit value either way.
+class MshTagSpan {
  public:
   using value_type = std::uint64_t;
 
@@ -280,7 +432,7 @@ class MshTagArray {
     using pointer = void;
     using reference = std::uint64_t;
 
-    const_iterator(const MshTagArray* tags, std::size_t at) noexcept : tags_(tags), at_(at) {}
+    const_iterator(const MshTagSpan* tags, std::size_t at) noexcept : tags_(tags), at_(at) {}
     std::uint64_t operator*() const noexcept { return (*tags_)[at_]; }
     const_iterator& operator++() noexcept {
       ++at_;
@@ -299,40 +451,60 @@ class MshTagArray {
     }
 
    private:
-    const MshTagArray* tags_;
+    const MshTagSpan* tags_;
     std::size_t at_;
   };
 
+  MshTagSpan() noexcept = default;
+  MshTagSpan(const std::uint32_t* narrow, std::size_t size) noexcept
+      : narrow_(narrow), size_(size), is_narrow_(true) {}
+  MshTagSpan(const std::uint64_t* wide, std::size_t size) noexcept
+      : wide_(wide), size_(size), is_narrow_(false) {}
+
   const_iterator begin() const noexcept { return const_iterator(this, 0); }
-  const_iterator end() const noexcept { return const_iterator(this, size()); }
+  const_iterator end() const noexcept { return const_iterator(this, size_); }
 
-  bool narrow() const noexcept { return narrow_; }
-  std::size_t size() const noexcept { return narrow_ ? narrow_tags_.size() : wide_tags_.size(); }
-  bool empty() const noexcept { return size() == 0; }
+  bool narrow() const noexcept { return is_narrow_; }
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
   std::uint64_t operator[](std::size_t i) const noexcept {
-    return narrow_ ? narrow_tags_[i] : wide_tags_[i];
+    return is_narrow_ ? narrow_[i] : wide_[i];
   }
-  std::uint64_t back() const noexcept { return (*this)[size() - 1]; }
-  // The bytes that the arrays hold room for.
-  std::size_t capacity_bytes() const noexcept {
-    return 4 * narrow_tags_.capacity() + 8 * wide_tags_.capacity();
-  }
+  std::uint64_t back() const noexcept { return (*this)[size_ - 1]; }
 
-  // The arrays themselves, for the reader, which fills one, and the import, which may take it.
-  MshVector<std::uint32_t>& narrow_tags() noexcept { return narrow_tags_; }
-  MshVector<std::uint64_t>& wide_tags() noexcept { return wide_tags_; }
-  const MshVector<std::uint32_t>& narrow_tags() const noexcept { return narrow_tags_; }
-  const MshVector<std::uint64_t>& wide_tags() const noexcept { return wide_tags_; }
-  // Chooses the width (the arrays must be empty then).
-  void set_narrow(bool narrow) noexcept { narrow_ = narrow; }
+  // The tags as stored: one of the two is empty.
+  MshSpan<const std::uint32_t> narrow_tags() const noexcept {
+    return is_narrow_ ? MshSpan<const std::uint32_t>(narrow_, size_)
+                      : MshSpan<const std::uint32_t>();
+  }
+  MshSpan<const std::uint64_t> wide_tags() const noexcept {
+    return is_narrow_ ? MshSpan<const std::uint64_t>() : MshSpan<const std::uint64_t>(wide_, size_);
+  }
 
  private:
-  bool narrow_ = true;
-  MshVector<std::uint32_t> narrow_tags_;
-  MshVector<std::uint64_t> wide_tags_;
+  const std::uint32_t* narrow_ = nullptr;
+  const std::uint64_t* wide_ = nullptr;
+  std::size_t size_ = 0;
+  bool is_narrow_ = true;
 };
 
-// One entity block of "$Elements".
+// The record of one entity block of "$Elements", as the section keeps it: 24 bytes.
+struct MshElementRecord {
+  std::uint64_t element_count;
+  // Where the block's node tags start in the section's array of their width.
+  std::uint64_t first_tag : 55;
+  std::uint64_t wide : 1;          // in the 64-bit array (a tag does not fit 32 bits)
+  std::uint64_t element_type : 8;  // the Gmsh element type number
+  std::int32_t entity_dim;
+  std::int32_t entity_tag;
+};
+static_assert(sizeof(MshElementRecord) == 24 && std::is_trivially_copyable_v<MshElementRecord>);
+
+// The number of nodes of an element of a type that the reader accepts (0 for the polygon types).
+std::uint32_t msh_nodes_per_element(std::uint8_t element_type) noexcept;
+
+// One entity block of "$Elements", as a view into its section (valid while the section is alive
+// and unchanged).
 struct MshElementBlock {
   std::int32_t entity_dim{};
   std::int32_t entity_tag{};
@@ -341,7 +513,7 @@ struct MshElementBlock {
   std::uint64_t element_count{};
   // Element i's node tags, in file order, are
   // node_tags[i * nodes_per_element .. (i + 1) * nodes_per_element).
-  MshTagArray node_tags;
+  MshTagSpan node_tags;
 };
 
 // "$Elements". The header numbers are kept as written; they are not checked against the blocks.
@@ -350,7 +522,32 @@ struct MshElementSection {
   // As in MshNodeSection: bounded only when num_elements is not 0.
   std::uint64_t min_element_tag{};
   std::uint64_t max_element_tag{};
-  std::vector<MshElementBlock> blocks;  // in file order
+
+  // Flat storage for all blocks: one record per block in file order, and the node tags of all
+  // blocks, block after block, in two arrays: the blocks whose tags all fit 32 bits in
+  // narrow_tags, the others in wide_tags. The import may take one of the two arrays over.
+  MshVector<MshElementRecord> records;
+  MshVector<std::uint32_t> narrow_tags;
+  MshVector<std::uint64_t> wide_tags;
+
+  std::size_t block_count() const noexcept { return records.size(); }
+  MshElementBlock block(std::size_t i) const noexcept {
+    const MshElementRecord& r = records[i];
+    MshElementBlock b;
+    b.entity_dim = r.entity_dim;
+    b.entity_tag = r.entity_tag;
+    b.element_type = static_cast<std::uint8_t>(r.element_type);
+    b.nodes_per_element = msh_nodes_per_element(b.element_type);
+    b.element_count = r.element_count;
+    const std::size_t count = b.element_count * b.nodes_per_element;
+    b.node_tags = r.wide ? MshTagSpan(wide_tags.data() + r.first_tag, count)
+                         : MshTagSpan(narrow_tags.data() + r.first_tag, count);
+    return b;
+  }
+  // In file order.
+  MshBlockRange<MshElementSection, MshElementBlock> blocks() const noexcept {
+    return MshBlockRange<MshElementSection, MshElementBlock>(*this);
+  }
 };
 
 // A whole file. Each optional is present when the file has that section, also one without
