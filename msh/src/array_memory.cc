@@ -22,7 +22,7 @@ void msh_free_array(void* block, std::size_t bytes) noexcept {
 
 void* msh_grow_array(void* block, std::size_t bytes, std::size_t new_bytes) {
   if (bytes >= kPageBlockMinBytes && page_blocks_wanted()) {
-    if (void* grown = page_block_grow(block, bytes, new_bytes)) {
+    if (void* grown = page_block_grow_unpopulated(block, bytes, new_bytes)) {
       return grown;
     }
   }

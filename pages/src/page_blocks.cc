@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 // Linux 5.14 and later; older kernels refuse it, and the pages are then provided on first touch.
@@ -30,6 +31,21 @@ struct ThreadBlocks {
 };
 
 thread_local ThreadBlocks blocks_of_thread;
+
+// The bytes that page blocks map, over all threads (page_block_stats).
+std::atomic<std::size_t> mapped_now{0};
+std::atomic<std::size_t> mapped_peak{0};
+
+void count_mapped(std::size_t bytes) noexcept {
+  const std::size_t now = mapped_now.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+  std::size_t peak = mapped_peak.load(std::memory_order_relaxed);
+  while (now > peak && !mapped_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
+}
+
+void count_unmapped(std::size_t bytes) noexcept {
+  mapped_now.fetch_sub(bytes, std::memory_order_relaxed);
+}
 
 std::size_t page_rounded(std::size_t bytes) {
   return (bytes + kPageBlockPageBytes - 1) / kPageBlockPageBytes * kPageBlockPageBytes;
@@ -75,6 +91,7 @@ void* gather_kept(ThreadBlocks& blocks, std::size_t size, bool populate) {
   if (range == MAP_FAILED) {
     return nullptr;
   }
+  count_mapped(size);
   char* const block = static_cast<char*>(range);
   // The runs by size, largest first, as they are before any moves.
   Kept order[kMaxKept];
@@ -88,6 +105,8 @@ void* gather_kept(ThreadBlocks& blocks, std::size_t size, bool populate) {
         MAP_FAILED) {
       continue;
     }
+    // The run's pages replace pages of the range: what is mapped shrinks by the run.
+    count_unmapped(length);
     filled += length;
     for (std::size_t i = 0; i < blocks.count; ++i) {
       if (blocks.kept[i].start == order[r].start) {
@@ -102,6 +121,7 @@ void* gather_kept(ThreadBlocks& blocks, std::size_t size, bool populate) {
   }
   if (filled == 0) {
     munmap(range, size);
+    count_unmapped(size);
     return nullptr;
   }
   if (filled < size && populate) {
@@ -175,6 +195,7 @@ void* allocate_block(std::size_t bytes, bool& zeroed, bool populate) noexcept {
   if (block == MAP_FAILED) {
     return nullptr;
   }
+  count_mapped(size);
   zeroed = true;
   return block;
 }
@@ -199,7 +220,9 @@ void page_block_populate(void* start, std::size_t bytes) noexcept {
           (last - first + 1) * kPageBlockPageBytes, MADV_POPULATE_WRITE);
 }
 
-void* page_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept {
+namespace {
+
+void* grow_block(void* block, std::size_t bytes, std::size_t new_bytes, bool populate) noexcept {
   const std::size_t size = page_rounded(bytes == 0 ? 1 : bytes);
   const std::size_t new_size = page_rounded(new_bytes);
   if (new_size < new_bytes) {
@@ -212,8 +235,30 @@ void* page_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noe
   if (grown == MAP_FAILED) {
     return nullptr;
   }
-  madvise(static_cast<char*>(grown) + size, new_size - size, MADV_POPULATE_WRITE);
+  count_mapped(new_size - size);
+  if (populate) {
+    madvise(static_cast<char*>(grown) + size, new_size - size, MADV_POPULATE_WRITE);
+  }
   return grown;
+}
+
+}  // namespace
+
+void* page_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept {
+  return grow_block(block, bytes, new_bytes, true);
+}
+
+void* page_block_grow_unpopulated(void* block, std::size_t bytes, std::size_t new_bytes) noexcept {
+  return grow_block(block, bytes, new_bytes, false);
+}
+
+PageBlockStats page_block_stats() noexcept {
+  return PageBlockStats{mapped_now.load(std::memory_order_relaxed),
+                        mapped_peak.load(std::memory_order_relaxed)};
+}
+
+void page_block_reset_peak() noexcept {
+  mapped_peak.store(mapped_now.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 void page_block_free(void* block, std::size_t bytes) noexcept {
@@ -226,6 +271,7 @@ void page_block_free(void* block, std::size_t bytes) noexcept {
     return;
   }
   munmap(block, size);
+  count_unmapped(size);
 }
 
 PageBlockReuse::PageBlockReuse() noexcept {
@@ -239,6 +285,7 @@ PageBlockReuse::~PageBlockReuse() {
   }
   for (std::size_t i = 0; i < blocks.count; ++i) {
     munmap(blocks.kept[i].start, blocks.kept[i].bytes);
+    count_unmapped(blocks.kept[i].bytes);
   }
   blocks.count = 0;
 }

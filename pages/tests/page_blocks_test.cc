@@ -251,6 +251,58 @@ TEST(PageBlocks, AGrownBlockKeepsItsBytesAndGetsFreshOnes) {
   page_block_free(block, kMiB);
 }
 
+// The new part of a block grown unpopulated takes pages only as they are written, as an
+// unpopulated block does; what was there stays.
+TEST(PageBlocks, AnUnpopulatedGrowthTakesPagesAsTheyAreWritten) {
+  bool zeroed = false;
+  char* block = static_cast<char*>(allocate(kMiB, zeroed));
+  ASSERT_NE(block, nullptr);
+  std::memset(block, 3, kMiB);
+  char* grown = static_cast<char*>(page_block_grow_unpopulated(block, kMiB, 9 * kMiB));
+  ASSERT_NE(grown, nullptr);
+  EXPECT_TRUE(all_bytes_are(grown, kMiB, 3));
+  EXPECT_EQ(resident_pages(grown + kMiB, 8 * kMiB), 0u);
+  grown[5 * kMiB] = 1;
+  EXPECT_EQ(resident_pages(grown + kMiB, 8 * kMiB), 1u);
+  EXPECT_EQ(page_block_grow_unpopulated(grown, 9 * kMiB, SIZE_MAX), nullptr);
+  page_block_free(grown, 9 * kMiB);
+}
+
+// The statistics follow every way a block is mapped, grown, kept, gathered and given back; the
+// peak holds the most mapped at once since its reset.
+TEST(PageBlocks, TheStatisticsCountWhatIsMapped) {
+  const std::size_t before = page_block_stats().mapped_bytes;
+  page_block_reset_peak();
+  EXPECT_EQ(page_block_stats().peak_bytes, before);
+  bool zeroed = false;
+  void* a = allocate(kMiB, zeroed);
+  void* b = page_block_allocate_unpopulated(2 * kMiB + 1, zeroed);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(page_block_stats().mapped_bytes, before + 3 * kMiB + kPageBlockPageBytes);
+  b = page_block_grow_unpopulated(b, 2 * kMiB + 1, 4 * kMiB);
+  a = page_block_grow(a, kMiB, 2 * kMiB);
+  EXPECT_EQ(page_block_stats().mapped_bytes, before + 6 * kMiB);
+  {
+    const PageBlockReuse reuse;
+    page_block_free(a, 2 * kMiB);
+    page_block_free(b, 4 * kMiB);
+    EXPECT_EQ(page_block_stats().mapped_bytes, before + 6 * kMiB);  // kept
+    void* again = allocate(kMiB, zeroed);
+    EXPECT_EQ(page_block_stats().mapped_bytes, before + 6 * kMiB);
+    void* gathered = allocate(8 * kMiB, zeroed);  // both kept runs and fresh pages
+    ASSERT_NE(gathered, nullptr);
+    EXPECT_EQ(page_block_stats().mapped_bytes, before + 9 * kMiB);
+    page_block_free(again, kMiB);
+    page_block_free(gathered, 8 * kMiB);
+  }
+  EXPECT_EQ(page_block_stats().mapped_bytes, before);
+  // The gathered block's range is mapped whole before the kept runs move into it.
+  EXPECT_EQ(page_block_stats().peak_bytes, before + 14 * kMiB);
+  page_block_reset_peak();
+  EXPECT_EQ(page_block_stats().peak_bytes, before);
+}
+
 TEST(PageBlocks, ARequestTooLargeForTheSystemIsRefused) {
   bool zeroed = false;
   EXPECT_EQ(page_block_allocate(std::size_t{1} << 62, zeroed), nullptr);

@@ -51,6 +51,22 @@ void page_block_populate(void* start, std::size_t bytes) noexcept;
 // null when the system refuses, and the block is then as it was.
 void* page_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept;
 
+// As page_block_grow(), but the new part's pages are provided as they are first written (or by
+// page_block_populate), as page_block_allocate_unpopulated() provides them: for an array that
+// grows by what the data declares before it arrives.
+void* page_block_grow_unpopulated(void* block, std::size_t bytes, std::size_t new_bytes) noexcept;
+
+// What the page blocks of the process hold of the system's address space: the bytes mapped now
+// (kept blocks included, whether or not their pages are resident) and the most mapped at once
+// since the last page_block_reset_peak(). For programs that bound what a piece of work takes.
+struct PageBlockStats {
+  std::size_t mapped_bytes;
+  std::size_t peak_bytes;
+};
+PageBlockStats page_block_stats() noexcept;
+// Sets the peak to what is mapped now.
+void page_block_reset_peak() noexcept;
+
 // Gives back a block of page_block_allocate, with the size asked for then. Inside a
 // PageBlockReuse the block is kept for later requests of this thread; otherwise it goes back to
 // the system at once.
