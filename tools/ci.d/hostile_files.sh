@@ -4,7 +4,8 @@
 # bytes, which no number or section starts with). tessaly-load (release build) must refuse each
 # with a peak resident size of at most 1.5 times the file's size, the mapped file included; and a
 # valid header followed by 2 GB of NUL bytes must be refused faster than `cat` reads the file.
-# The files live in build/release/hostile/ and are deleted at the end.
+# Files of millions of tiny blocks that hold what they declare must stay within 4 times their
+# size. The files live in build/release/hostile/ and are deleted at the end.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -79,6 +80,65 @@ for file in "$dir"/*.msh; do
     echo "$(basename "$file"): peak resident size above 1.5 times the file's size" >&2
     failed=1
   fi
+done
+
+# Files that hold what they declare, in two million tiny blocks each (empty node blocks, one-node
+# blocks, empty element blocks, one-point element blocks; text and binary): what the reader keeps
+# per block is a compact record, so tessaly-load (which loads nothing from them) must stay within
+# 4 times the file's size, the mapped file included, plus 8 MB for the program itself.
+tiny_blocks() {  # shape, encoding, block count; the file on standard output
+  perl -e '
+    use strict; use warnings;
+    my ($shape, $enc, $n) = @ARGV;
+    binmode STDOUT;
+    my $bin = $enc eq "binary";
+    sub sz { return $bin ? pack("Q<", $_[0]) : "$_[0] " }
+    sub i4 { return $bin ? pack("l<", $_[0]) : "$_[0] " }
+    sub rl { return $bin ? pack("d<", $_[0]) : "$_[0] " }
+    sub nl { return $bin ? "" : "\n" }
+    print $bin ? "\$MeshFormat\n4.1 1 8\n" . pack("l<", 1) . "\n\$EndMeshFormat\n"
+               : "\$MeshFormat\n4.1 0 8\n\$EndMeshFormat\n";
+    my $end = $bin ? "\n" : "";
+    my $block;
+    if ($shape =~ /node/) {
+      print "\$Nodes\n", sz($n), sz($n), sz(1), sz($n), nl();
+      $block = $shape eq "empty-node-blocks"
+          ? i4(2) . i4(1) . i4(0) . sz(0) . nl()
+          : i4(0) . i4(1) . i4(0) . sz(1) . nl() . sz(1) . nl() . rl(0) . rl(0) . rl(0) . nl();
+      $end .= "\$EndNodes\n";
+    } else {
+      print "\$Nodes\n", sz(1), sz(1), sz(1), sz(1), nl(), i4(3), i4(1), i4(0), sz(1), nl(),
+            sz(1), nl(), rl(0), rl(0), rl(0), nl(), $bin ? "\n" : "", "\$EndNodes\n";
+      print "\$Elements\n", sz($n), sz($n), sz(1), sz($n), nl();
+      $block = $shape eq "empty-element-blocks"
+          ? i4(0) . i4(1) . i4(1) . sz(0) . nl()
+          : i4(0) . i4(1) . i4(15) . sz(1) . nl() . sz(1) . sz(1) . nl();
+      $end .= "\$EndElements\n";
+    }
+    my $chunk = $block x 10000;
+    print $chunk for 1 .. int($n / 10000);
+    print $end;
+  ' "$@"
+}
+for shape in empty-node-blocks one-node-blocks empty-element-blocks one-point-blocks; do
+  for encoding in text binary; do
+    file="$dir/$shape-$encoding.msh"
+    tiny_blocks "$shape" "$encoding" 2000000 >"$file"
+    bytes=$(stat -c %s "$file")
+    limit_kb=$((bytes * 4 / 1024 + 8192))
+    if ! "$bin/tessaly-load" "$file" >/dev/null 2>&1; then
+      echo "$(basename "$file"): refused, but it should have been loaded" >&2
+      failed=1
+    fi
+    peak_kb=$({ /usr/bin/time -f '%M' "$bin/tessaly-load" "$file" 2>&1 >/dev/null || true; } | tail -n 1)
+    printf '%-32s peak %7d KB (limit %d KB, file %d KB)\n' "$(basename "$file")" "$peak_kb" \
+      "$limit_kb" "$((bytes / 1024))"
+    if [ "$peak_kb" -gt "$limit_kb" ]; then
+      echo "$(basename "$file"): peak resident size above 4 times the file's size" >&2
+      failed=1
+    fi
+    rm -f "$file"
+  done
 done
 
 # A valid header and 2 GB of NUL bytes, against cat reading the same file (from the page cache:

@@ -107,13 +107,15 @@ class MshVector {
   MshVector(MshVector&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)),
         size_(std::exchange(other.size_, 0)),
-        capacity_(std::exchange(other.capacity_, 0)) {}
+        capacity_(std::exchange(other.capacity_, 0)),
+        populated_(std::exchange(other.populated_, 0)) {}
   MshVector& operator=(MshVector&& other) noexcept {
     if (this != &other) {
       free_block();
       data_ = std::exchange(other.data_, nullptr);
       size_ = std::exchange(other.size_, 0);
       capacity_ = std::exchange(other.capacity_, 0);
+      populated_ = std::exchange(other.populated_, 0);
     }
     return *this;
   }
@@ -185,12 +187,22 @@ class MshVector {
   }
 
   // Provides the memory of elements [first, first + count) (within the capacity) before they
-  // are written; see msh_populate_array.
+  // are written; see msh_populate_array. What was asked for before is not asked for again, and a
+  // request past it asks for a stretch of kPopulateAheadBytes at least, so that a section of
+  // many small blocks, each asking for its few elements, costs few requests.
   void populate(std::size_t first, std::size_t count) noexcept {
-    if (first < capacity_) {
-      msh_populate_array(data_, capacity_ * sizeof(T), first * sizeof(T),
-                         std::min(count, capacity_ - first) * sizeof(T));
+    if (first >= capacity_) {
+      return;
     }
+    const std::size_t end = first + std::min(count, capacity_ - first);
+    if (end <= populated_) {
+      return;
+    }
+    const std::size_t from = std::max(first, populated_);
+    const std::size_t ahead =
+        std::min(capacity_ - from, std::max(end - from, kPopulateAheadBytes / sizeof(T)));
+    msh_populate_array(data_, capacity_ * sizeof(T), from * sizeof(T), ahead * sizeof(T));
+    populated_ = from + ahead;
   }
 
   // Gives up the block (see MshArrayParts); the array is empty afterwards.
@@ -199,11 +211,13 @@ class MshVector {
     data_ = nullptr;
     size_ = 0;
     capacity_ = 0;
+    populated_ = 0;
     return parts;
   }
 
  private:
   static constexpr std::size_t kMaxCount = static_cast<std::size_t>(-1) / sizeof(T);
+  static constexpr std::size_t kPopulateAheadBytes = std::size_t{1} << 20;
 
   void grow_to(std::size_t count) {
     if (count > kMaxCount) {
@@ -216,6 +230,7 @@ class MshVector {
     free_block();
     data_ = block;
     capacity_ = count;
+    populated_ = size_;  // the copy has written them
   }
 
   // As grow_to, but keeping the block where it can (see msh_grow_array).
@@ -238,6 +253,7 @@ class MshVector {
   T* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  std::size_t populated_ = 0;  // elements whose memory has been asked for (populate)
 };
 
 // A refusal: what is wrong and where (the section, the byte offset and, in text files, the line).
