@@ -546,7 +546,8 @@ std::vector<std::string> files_in(const std::string& folder) {
 
 std::string data_folder(const char* name) {
   const char* root = std::getenv("TESSALY_SOURCE_DIR");
-  return std::string(root != nullptr ? root : ".") + "/msh/tests/data/" + name;
+  return std::string(root != nullptr ? root : TESSALY_DEFAULT_SOURCE_DIR) + "/msh/tests/data/" +
+         name;
 }
 
 std::string read_file(const std::string& path) {
