@@ -34,7 +34,7 @@ for preset in asan clang release; do
   stage "build and test: $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  "$root/tools/run_suite.sh" "$preset"
 done
 
 stage "source checks"
