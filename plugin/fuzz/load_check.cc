@@ -10,6 +10,7 @@
 #include "GEO/GEO_PrimPoly.h"
 #include "GEO/GEO_PrimTetrahedron.h"
 #include "GU/GU_Detail.h"
+#include "UT/UT_ErrorManager.h"
 #include "tessaly/msh/msh_reader.h"
 #include "tessaly/plugin/msh_load.h"
 
@@ -93,10 +94,12 @@ ExpectedLoad expected_load(std::string_view bytes) {
   ExpectedLoad expected;
   const MshParseResult result = parse_msh(bytes);
   const ParsedMsh* parsed = result.parsed();
-  if (parsed == nullptr || !parsed->nodes || !parsed->elements) {
+  if (parsed == nullptr) {
     return expected;
   }
-  const std::vector<MshNodeBlock>& blocks = parsed->nodes->blocks;
+  // A file without $Nodes lists no node, and one without $Elements has no tetrahedra.
+  const std::vector<MshNodeBlock> no_blocks;
+  const std::vector<MshNodeBlock>& blocks = parsed->nodes ? parsed->nodes->blocks : no_blocks;
   for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
     for (std::uint64_t i = 0; i < block->node_count; ++i) {
       const std::uint64_t tag = block->sequential_tags ? block->first_tag + i : block->tags[i];
@@ -104,7 +107,8 @@ ExpectedLoad expected_load(std::string_view bytes) {
       expected.nodes[tag] = {xyz[0], xyz[1], xyz[2]};
     }
   }
-  for (const MshElementBlock& block : parsed->elements->blocks) {
+  const std::vector<MshElementBlock> no_elements;
+  for (const MshElementBlock& block : parsed->elements ? parsed->elements->blocks : no_elements) {
     if (block.element_type != kTetrahedronType) {
       continue;
     }
@@ -262,12 +266,37 @@ std::string check_outcome(const ExpectedLoad& expected, bool loaded, const Detai
   return "";
 }
 
+std::string check_messages(const ExpectedLoad& expected, const std::vector<Message>& messages) {
+  const bool one_with_text = messages.size() == 1 && !messages[0].text.empty();
+  if (!expected.loads) {
+    return one_with_text && messages[0].severity == UT_ERROR_ABORT
+               ? ""
+               : "a refused load must leave one error that says why";
+  }
+  if (expected.tetrahedron_tags.empty()) {
+    return one_with_text && messages[0].severity == UT_ERROR_WARNING
+               ? ""
+               : "a load without tetrahedra must leave one warning that says so";
+  }
+  return messages.empty() ? "" : "a load that adds tetrahedra must leave no message";
+}
+
 std::string check_whole_load(std::string_view bytes, StartDetail start) {
   const std::unique_ptr<GU_Detail> detail = make_start_detail(start);
   const DetailState before = detail_state(*detail);
   const ExpectedLoad expected = expected_load(bytes);
+  // The stand-in keeps one error manager for the process: it starts each load empty, and is
+  // left empty, so that a long run of loads does not grow it.
+  UT_ErrorManager& manager = *UTgetErrorManager();
+  manager.clearStandInEntries();
   const bool loaded = load_msh_into_detail(*detail, bytes);
-  return check_outcome(expected, loaded, before, detail_state(*detail));
+  std::vector<Message> messages;
+  for (int i = 0; i < manager.getStandInEntryCount(); ++i) {
+    messages.push_back({manager.getStandInSeverity(i), manager.getStandInMessage(i)});
+  }
+  manager.clearStandInEntries();
+  const std::string wrong = check_outcome(expected, loaded, before, detail_state(*detail));
+  return wrong.empty() ? check_messages(expected, messages) : wrong;
 }
 
 }  // namespace tessaly

@@ -5,12 +5,15 @@
 // plainest means there are, sharing nothing with the conversion but the reader: the node a tag
 // names comes from an ordered map filled block by block (the last block first, each block's
 // nodes in file order, so that the first block listing a tag wins and within it the last
-// listing), and the points the tetrahedra use are counted by walking their tags. The detail is
-// read before and after the load through the kit's public queries alone and compared: a refused
-// load leaves it as it was; an accepted one leaves what was there alone and appends one point
-// per distinct node the tetrahedra name, in the order they first name them, at the node's
-// position rounded to single precision, and one tetrahedron of four of those points per
-// tetrahedron of the file, in file order.
+// listing), and the points the tetrahedra use are counted by walking their tags. A file loads
+// when the reader accepts it and every tag its tetrahedra name is listed (a file without
+// tetrahedra loads as empty). The detail is read before and after the load through the kit's
+// public queries alone and compared: a refused load leaves it as it was; an accepted one leaves
+// what was there alone and appends one point per distinct node the tetrahedra name, in the
+// order they first name them, at the node's position rounded to single precision, and one
+// tetrahedron of four of those points per tetrahedron of the file, in file order. What the load
+// leaves on the host's error manager is checked too: one error for a refusal, one warning for a
+// file without tetrahedra, nothing otherwise.
 #pragma once
 
 #include <array>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "GA/GA_Types.h"
+#include "UT/UT_Error.h"
 
 class GU_Detail;
 
@@ -89,7 +93,18 @@ DetailState detail_state(const GU_Detail& detail);
 std::string check_outcome(const ExpectedLoad& expected, bool loaded, const DetailState& before,
                           const DetailState& after);
 
-// Loads `bytes` into a new start detail and checks the outcome.
+// A message a load left on the host's error manager.
+struct Message {
+  UT_ErrorSeverity severity;
+  std::string text;
+};
+
+// Whether a load that should do what `expected` says left the right messages. Empty when it
+// did, otherwise what is wrong.
+std::string check_messages(const ExpectedLoad& expected, const std::vector<Message>& messages);
+
+// Loads `bytes` into a new start detail and checks the outcome and the messages. Clears the
+// host's error manager before and after the load.
 std::string check_whole_load(std::string_view bytes, StartDetail start);
 
 }  // namespace tessaly

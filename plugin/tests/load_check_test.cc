@@ -162,8 +162,13 @@ const HandCase kHandCases[] = {
      std::string(kRepeatedTags) + "$Elements\n2 1 1 1\n3 1 4 0\n3 1 4 1\n1 6 6 6 6\n$EndElements\n",
      true,
      {6, 6, 6, 6}},
-    {"NoElementSection", kRepeatedTags, false, {}},
+    {"NoElementSection", kRepeatedTags, true, {}},
     {"NoNodeSection", "$Elements\n1 1 1 1\n3 1 4 1\n1 5 6 7 8\n$EndElements\n", false, {}},
+    {"NoNodeSectionNorTetrahedra",
+     "$Elements\n1 1 1 1\n2 1 2 1\n1 5 6 7\n$EndElements\n",
+     true,
+     {}},
+    {"HeaderOnly", "", true, {}},
     {"RefusedByTheReader",
      std::string(kRepeatedTags) + "$Elements\n1 1 1 1\n3 1 4 1\n1 5 6 7\n",
      false,
@@ -177,7 +182,7 @@ TEST_P(HandWritten, ExpectationFollowsTheTagRules) {
   const ExpectedLoad expected = expected_load(kHeader + c.body);
   EXPECT_EQ(expected.loads, c.loads);
   EXPECT_EQ(expected.tetrahedron_tags, c.tetrahedron_tags);
-  if (expected.loads) {
+  if (!expected.nodes.empty()) {
     EXPECT_EQ(expected.nodes.at(5)[0], 3.0);
     EXPECT_EQ(expected.nodes.at(6)[0], 2.0);
     EXPECT_EQ(expected.nodes.at(7)[0], 5.0);
@@ -335,6 +340,39 @@ TEST(RefusedLoad, AnyChangeToTheDetailIsCaught) {
     changes[i](after);
     EXPECT_EQ(check_outcome(refused, false, before, after), "a refused load changed the detail")
         << "change " << i;
+  }
+}
+
+// Each kind of load leaves its one kind of message, or none.
+TEST(Messages, EachKindOfLoadLeavesItsOwn) {
+  ExpectedLoad refused;
+  ExpectedLoad empty;
+  empty.loads = true;
+  ExpectedLoad tetrahedra = empty;
+  tetrahedra.tetrahedron_tags = {1, 2, 3, 4};
+  const Message error{UT_ERROR_ABORT, "truncated"};
+  const Message warning{UT_ERROR_WARNING, "no tetrahedra"};
+  const Message blank_error{UT_ERROR_ABORT, ""};
+  struct Case {
+    const ExpectedLoad& expected;
+    std::vector<Message> messages;
+    bool right;
+  };
+  const Case cases[] = {
+      {refused, {error}, true},
+      {refused, {}, false},
+      {refused, {warning}, false},
+      {refused, {error, error}, false},
+      {refused, {blank_error}, false},
+      {empty, {warning}, true},
+      {empty, {}, false},
+      {empty, {error}, false},
+      {tetrahedra, {}, true},
+      {tetrahedra, {warning}, false},
+  };
+  for (std::size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    EXPECT_EQ(check_messages(cases[i].expected, cases[i].messages).empty(), cases[i].right)
+        << "case " << i;
   }
 }
 
