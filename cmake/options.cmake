@@ -10,12 +10,15 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 # What every test program carries, so that it runs the same by hand as under CTest: the
 # sanitizer settings of the suite (compiled in, see the source) and the source tree's path, where
-# the tests find their data files unless TESSALY_SOURCE_DIR names another.
+# the tests find their data files unless TESSALY_SOURCE_DIR names another
+# (tessaly/test_defaults/source_dir.h).
 if(TESSALY_BUILD_TESTS)
   add_library(tessaly_test_defaults OBJECT ${CMAKE_SOURCE_DIR}/tools/test_defaults/test_defaults.cc)
   tessaly_set_warnings(tessaly_test_defaults)
   target_compile_definitions(tessaly_test_defaults
                              INTERFACE TESSALY_DEFAULT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_include_directories(tessaly_test_defaults
+                             INTERFACE ${CMAKE_SOURCE_DIR}/tools/test_defaults/include)
 endif()
 
 # tessaly_test(NAME name SOURCES ... LIBS ...): one GoogleTest executable registered with CTest.

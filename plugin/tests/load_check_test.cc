@@ -18,6 +18,7 @@
 #include "load_check.h"
 #include "tessaly/msh_gen/generator.h"
 #include "tessaly/plugin/msh_load.h"
+#include "tessaly/test_defaults/source_dir.h"
 
 namespace tessaly {
 namespace {
@@ -39,9 +40,7 @@ std::vector<std::string> files_in(const std::string& folder) {
 }
 
 std::string data_folder(const char* name) {
-  const char* root = std::getenv("TESSALY_SOURCE_DIR");
-  return std::string(root != nullptr ? root : TESSALY_DEFAULT_SOURCE_DIR) + "/msh/tests/data/" +
-         name;
+  return test_source_dir() + "/msh/tests/data/" + name;
 }
 
 std::string read_file(const std::string& path) {
