@@ -168,23 +168,32 @@ TEST_F(Transfer, NamesThatMeetWriteOneAttributeInIterationOrder) {
             (std::vector<std::int32_t>{later == "a_b" ? 2 : 1}));
 }
 
-TEST_F(Transfer, AHandedBackAttributeKeepsItsStorageAndComponents) {
-  // P: three real32 components; the mesh's doubles are converted.
+TEST_F(Transfer, AHandedBackAttributeTakesTheWiderStorageAndTheLargerTupleSize) {
+  // P: three real32 components, widened to real64 for the mesh's doubles.
   add_numeric<double, 3>(cloud_.vertex_attribs, "P",
                          {{0.1, 1, 2}, {3, 4, 5}, {6, 7, 8}, {9, 10, 11}});
-  // One int32 component where the mesh has three floats: truncated, and only component 0.
+  // One int32 component where the mesh has three floats: a real32 attribute of three.
   detail_.addTuple(GA_STORE_INT32, GA_ATTRIB_POINT, "w", 1);
   add_numeric<float, 3>(cloud_.vertex_attribs, "w",
                         {{1.9f, 5, 5}, {-2.7f, 5, 5}, {3.5f, 5, 5}, {4.0f, 5, 5}});
+  // Four int64 components where the mesh has two int8 ones: kept, components 2 and 3 unwritten.
+  detail_.addTuple(GA_STORE_INT64, GA_ATTRIB_POINT, "n", 4);
+  add_numeric<std::int8_t, 2>(cloud_.vertex_attribs, "n", {{1, 2}, {3, 4}, {5, 6}, {7, 8}});
   transfer();
 
-  EXPECT_EQ(storage_of(point_attrib("P")), GA_STORE_REAL32);
+  EXPECT_EQ(storage_of(point_attrib("P")), GA_STORE_REAL64);
   EXPECT_EQ(detail_.getPos3(10), UT_Vector3F(0.1f, 1, 2));
   EXPECT_EQ(detail_.getPos3(13), UT_Vector3F(9, 10, 11));
   GA_Attribute* w = point_attrib("w");
-  EXPECT_EQ(storage_of(w), GA_STORE_INT32);
-  EXPECT_EQ(w->getTupleSize(), 1);
-  EXPECT_EQ(numeric_values<std::int32_t>(w, 10, 4, 1), (std::vector<std::int32_t>{1, -2, 3, 4}));
+  EXPECT_EQ(storage_of(w), GA_STORE_REAL32);
+  EXPECT_EQ(w->getTupleSize(), 3);
+  EXPECT_EQ(numeric_values<float>(w, 10, 4, 3),
+            (std::vector<float>{1.9f, 5, 5, -2.7f, 5, 5, 3.5f, 5, 5, 4.0f, 5, 5}));
+  GA_Attribute* n = point_attrib("n");
+  EXPECT_EQ(storage_of(n), GA_STORE_INT64);
+  EXPECT_EQ(n->getTupleSize(), 4);
+  EXPECT_EQ(numeric_values<std::int64_t>(n, 10, 2, 4),
+            (std::vector<std::int64_t>{1, 2, 0, 0, 3, 4, 0, 0}));
 }
 
 TEST_F(Transfer, AStringAttributeReplacesANumericOneOfItsName) {

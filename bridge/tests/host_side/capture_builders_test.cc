@@ -31,10 +31,10 @@ using testing::position_of;
 using testing::Selection;
 using U64s = std::vector<std::uint64_t>;
 
-static_assert(noexcept(point_cloud_from_detail_entry(std::declval<const GA_Detail&>())));
-static_assert(noexcept(polymesh_from_detail_entry(std::declval<const GA_Detail&>())));
-static_assert(noexcept(tetmesh_from_detail_entry(std::declval<const GA_Detail&>())));
-static_assert(noexcept(unstructured_mesh_from_detail_entry(std::declval<const GA_Detail&>())));
+static_assert(noexcept(point_cloud_from_detail_entry(std::declval<const GEO_Detail&>())));
+static_assert(noexcept(polymesh_from_detail_entry(std::declval<const GEO_Detail&>())));
+static_assert(noexcept(tetmesh_from_detail_entry(std::declval<const GEO_Detail&>())));
+static_assert(noexcept(unstructured_mesh_from_detail_entry(std::declval<const GEO_Detail&>())));
 
 // position_of for the point of each index of the mixed detail, single precision widened.
 std::vector<Position> mixed_positions() {
@@ -200,7 +200,7 @@ std::unique_ptr<GU_Detail> short_tetrahedron() {
 class BuilderRefusals : public ::testing::TestWithParam<Refusal> {};
 
 template <class M>
-void expect_outcome(const GA_Detail& detail, const std::string& error) {
+void expect_outcome(const GEO_Detail& detail, const std::string& error) {
   std::unique_ptr<M> mesh;
   const std::string out = capture_stdout([&] {
     CaptureResult<M> result = Selection<M>::entry(detail);

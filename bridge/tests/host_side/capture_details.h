@@ -90,10 +90,10 @@ struct Selection<PolyMesh> {
   static constexpr AttribLocation kVertexLocation = FACEVERTEX;
   static std::vector<GA_Offset> primitives() { return {0, 2, 3, 5}; }
   static std::vector<GA_Offset> vertices() { return {0, 1, 2, 7, 8, 9, 10, 15, 16, 17}; }
-  static std::unique_ptr<PolyMesh> build(const GA_Detail& detail) {
+  static std::unique_ptr<PolyMesh> build(const GEO_Detail& detail) {
     return polymesh_from_detail(detail);
   }
-  static CaptureResult<PolyMesh> entry(const GA_Detail& detail) {
+  static CaptureResult<PolyMesh> entry(const GEO_Detail& detail) {
     return polymesh_from_detail_entry(detail);
   }
 };
@@ -104,10 +104,10 @@ struct Selection<TetMesh> {
   static constexpr AttribLocation kVertexLocation = CELLVERTEX;
   static std::vector<GA_Offset> primitives() { return {1, 4}; }
   static std::vector<GA_Offset> vertices() { return {3, 4, 5, 6, 11, 12, 13, 14}; }
-  static std::unique_ptr<TetMesh> build(const GA_Detail& detail) {
+  static std::unique_ptr<TetMesh> build(const GEO_Detail& detail) {
     return tetmesh_from_detail(detail);
   }
-  static CaptureResult<TetMesh> entry(const GA_Detail& detail) {
+  static CaptureResult<TetMesh> entry(const GEO_Detail& detail) {
     return tetmesh_from_detail_entry(detail);
   }
 };
@@ -120,20 +120,20 @@ struct Selection<UnstructuredMesh> {
   static std::vector<GA_Offset> vertices() {
     return {0, 1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16, 17};
   }
-  static std::unique_ptr<UnstructuredMesh> build(const GA_Detail& detail) {
+  static std::unique_ptr<UnstructuredMesh> build(const GEO_Detail& detail) {
     return unstructured_mesh_from_detail(detail);
   }
-  static CaptureResult<UnstructuredMesh> entry(const GA_Detail& detail) {
+  static CaptureResult<UnstructuredMesh> entry(const GEO_Detail& detail) {
     return unstructured_mesh_from_detail_entry(detail);
   }
 };
 
 template <>
 struct Selection<PointCloud> {
-  static std::unique_ptr<PointCloud> build(const GA_Detail& detail) {
+  static std::unique_ptr<PointCloud> build(const GEO_Detail& detail) {
     return point_cloud_from_detail(detail);
   }
-  static CaptureResult<PointCloud> entry(const GA_Detail& detail) {
+  static CaptureResult<PointCloud> entry(const GEO_Detail& detail) {
     return point_cloud_from_detail_entry(detail);
   }
 };

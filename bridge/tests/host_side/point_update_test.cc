@@ -111,15 +111,16 @@ TEST_F(PointUpdate, ACloudWithoutPointsOnlyCreatesAttributes) {
             (std::vector<std::int32_t>{54, 55}));
 }
 
-TEST_F(PointUpdate, AHandedBackAttributeGetsOnlyTheComponentsItHas) {
+TEST_F(PointUpdate, AHandedBackAttributeIsWidenedToWhatTheCloudHolds) {
   auto cloud = cloud_of(2);
   add_numeric<double, 3>(cloud->vertex_attribs, "w", {{-1.5, 9, 9}, {2.5, 9, 9}});
   update_points_from_point_cloud(detail_, *cloud);
   GA_Attribute* w = point_attrib("w");
-  EXPECT_EQ(w->getTupleSize(), 1);
-  EXPECT_EQ(numeric_values<std::int32_t>(w, 0, 1, 1), (std::vector<std::int32_t>{-1}));
-  EXPECT_EQ(numeric_values<std::int32_t>(w, 2, 1, 1), (std::vector<std::int32_t>{2}));
-  EXPECT_EQ(numeric_values<std::int32_t>(w, 4, 1, 1), (std::vector<std::int32_t>{54}));
+  EXPECT_EQ(w->getTupleSize(), 3);
+  EXPECT_EQ(numeric_values<double>(w, 0, 1, 3), (std::vector<double>{-1.5, 9, 9}));
+  EXPECT_EQ(numeric_values<double>(w, 2, 1, 3), (std::vector<double>{2.5, 9, 9}));
+  // A point the cloud does not reach keeps its value; the new components take the default.
+  EXPECT_EQ(numeric_values<double>(w, 4, 1, 3), (std::vector<double>{54, 0, 0}));
 }
 
 TEST_F(PointUpdate, ACloudLargerThanTheDetailUpdatesTheDetailsPoints) {

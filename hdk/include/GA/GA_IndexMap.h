@@ -44,11 +44,6 @@ class GA_IndexMap {
   bool isIndexCompactionNeeded() const noexcept { return myStale; }
   // Rebuilds the index table; the element order does not change.
   void compactIndices() const;
-  void compactIndicesIfNeeded() const {
-    if (myStale) {
-      compactIndices();
-    }
-  }
 
   // The offset of the element at `index`; GA_INVALID_OFFSET outside [0, indexSize()).
   GA_Offset offsetFromIndex(GA_Index index) const;
@@ -84,6 +79,15 @@ class GA_IndexMap {
 
  private:
   friend class GA_Detail;
+  friend class GA_ATINumeric;
+
+  // Rebuilds the index table when it is stale. Private, as in the host: the public lookups
+  // compact on demand.
+  void compactIndicesIfNeeded() const {
+    if (myStale) {
+      compactIndices();
+    }
+  }
 
   GA_IndexMap(GA_Detail& detail, GA_AttributeOwner owner) noexcept;
   // Vacates one live offset; returns false when it holds no element.

@@ -1,5 +1,7 @@
 // GA_PolyCounts: the sizes of a list of polygons as runs (a size and how many polygons in a row
-// have it). Appending a run of the size of the last run lengthens that run.
+// have it). Appending a run of the size of the last run lengthens that run while its count
+// still fits an int. As in the host, a run's size and count are ints: a run of 2^31 polygons or
+// more is appended as several.
 #pragma once
 
 #include <vector>
@@ -9,8 +11,8 @@
 class GA_PolyCounts {
  public:
   // Appends `count` polygons of `size` vertices (a count of 0 appends nothing). Throws
-  // std::invalid_argument for a negative size or count, std::overflow_error when the vertex
-  // total would pass 2^63 - 1.
+  // std::invalid_argument for a negative size or count or one above 2^31 - 1,
+  // std::overflow_error when the vertex total would pass 2^63 - 1.
   void append(GA_Size size, GA_Size count = 1);
   void clear() noexcept {
     myRuns.clear();
