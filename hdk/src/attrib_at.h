@@ -22,7 +22,7 @@ inline int components_of(const GA_ATIString& attrib) noexcept {
 template <typename A>
 const A* attrib_at(const GA_Attribute* attrib, GA_Offset offset, int comp) noexcept {
   const A* typed = A::cast(attrib);
-  if (!typed || offset < 0 || offset >= typed->getIndexMap().offsetSize() || comp < 0 ||
+  if (!typed || !GAisValid(offset) || offset >= typed->getIndexMap().offsetSize() || comp < 0 ||
       comp >= components_of(*typed)) {
     return nullptr;
   }

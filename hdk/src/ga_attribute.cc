@@ -61,15 +61,17 @@ GA_Detail& GA_Attribute::getDetail() const noexcept {
 }
 
 void GA_Attribute::checkElement(GA_Offset offset, int comp, const char* what) const {
-  check_range(*this, myTupleSize, what, "offsets", offset, 1, comp, myIndexMap->offsetSize());
+  check_range(*this, myTupleSize, what, "offsets", int64(offset), 1, comp,
+              int64(myIndexMap->offsetSize()));
 }
 
 void GA_Attribute::checkBlock(GA_Offset start, GA_Size n, int comp, const char* what) const {
-  check_range(*this, myTupleSize, what, "offsets", start, n, comp, myIndexMap->offsetSize());
+  check_range(*this, myTupleSize, what, "offsets", int64(start), n, comp,
+              int64(myIndexMap->offsetSize()));
 }
 
 void GA_Attribute::checkIndexBlock(GA_Index start, GA_Size n, int comp, const char* what) const {
-  check_range(*this, myTupleSize, what, "indices", start, n, comp, myIndexMap->indexSize());
+  check_range(*this, myTupleSize, what, "indices", int64(start), n, comp, myIndexMap->indexSize());
 }
 
 void GAthrowUnboundHandle(const char* what) {

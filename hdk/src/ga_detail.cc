@@ -135,7 +135,8 @@ bool GA_Detail::destroyPrimitiveOffset(GA_Offset offset, bool and_points) {
     myVertexMap.makeTables();
   }
   const GA_PrimitiveList::Run* run = myPrimitives.find(offset);
-  const GA_Offset first = run ? run->first_vertex + (offset - run->first) * run->size : 0;
+  const GA_Offset first =
+      run ? run->first_vertex + (offset - run->first) * run->size : GA_Offset(0);
   const GA_Size count = run ? run->size : 0;
   std::vector<GA_Offset> points;
   if (and_points) {
@@ -197,11 +198,11 @@ GA_Offset GA_Detail::vertexPoint(GA_Offset vertex) const noexcept {
 void GA_Detail::setVertexPoint(GA_Offset vertex, GA_Offset point) {
   if (!myVertexMap.isOffsetActive(vertex)) {
     throw std::out_of_range("GA_Detail::setVertexPoint: no vertex at offset " +
-                            std::to_string(vertex));
+                            std::to_string(int64(vertex)));
   }
   if (point != GA_INVALID_OFFSET && !myPointMap.isOffsetActive(point)) {
     throw std::out_of_range("GA_Detail::setVertexPoint: no point at offset " +
-                            std::to_string(point));
+                            std::to_string(int64(point)));
   }
   myVertexPoints.set(static_cast<size_t>(vertex), point);
 }
@@ -240,11 +241,12 @@ GA_Offset GA_Detail::appendPrimitiveBlock(GA_PrimitiveTypeId type, const GA_Poly
   const GA_Size nvertices = sizes.getNumVertices();
   // The block's points are [startpt, startpt + npoints): the host leaves a range past the
   // detail's points undefined, so it is refused here, whatever the point numbers.
-  if (startpt < 0 || npoints < 0 || startpt > myPointMap.offsetSize() ||
+  if (!GAisValid(startpt) || npoints < 0 || startpt > myPointMap.offsetSize() ||
       npoints > myPointMap.offsetSize() - startpt) {
-    throw std::invalid_argument("buildBlock: points " + std::to_string(startpt) + " to " +
-                                std::to_string(startpt + npoints - 1) + " run past the detail's " +
-                                std::to_string(myPointMap.offsetSize()) + " point offsets");
+    throw std::invalid_argument("buildBlock: points " + std::to_string(int64(startpt)) + " to " +
+                                std::to_string(int64(startpt) + npoints - 1) +
+                                " run past the detail's " +
+                                std::to_string(int64(myPointMap.offsetSize())) + " point offsets");
   }
   if (nprims == 0) {
     return myPrimitiveMap.offsetSize();

@@ -86,7 +86,7 @@ void print_detail_dump(std::FILE* out, const GU_Detail& gdp) {
     }
     for (GA_Size i = 0; i < count; ++i) {
       const GA_Offset point = gdp.vertexPoint(gdp.getPrimitiveVertexOffset(prim, i));
-      std::fprintf(out, " %" PRId64, gdp.pointIndex(point));
+      std::fprintf(out, " %" PRId64, static_cast<int64>(gdp.pointIndex(point)));
     }
     std::fputc('\n', out);
   }

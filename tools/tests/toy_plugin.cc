@@ -146,7 +146,7 @@ class ToyTranslator : public GEO_IOTranslator {
 
     const GA_Offset start = gdp->appendPointBlock(static_cast<GA_Size>(points.size()));
     for (size_t i = 0; i < points.size(); ++i) {
-      gdp->setPos3(start + static_cast<GA_Offset>(i), points[i]);
+      gdp->setPos3(start + static_cast<GA_Size>(i), points[i]);
     }
     const GA_Size npoints = static_cast<GA_Size>(points.size());
     GEO_PrimTetrahedron::buildBlock(gdp, start, npoints, static_cast<GA_Size>(tets.size() / 4),

@@ -100,7 +100,7 @@ void for_each_selected_element(const GEO_Detail& detail, const ElementSelection&
   std::uint64_t e = 0;
   if (selection.owner == GA_ATTRIB_POINT) {
     const GA_Size points = detail.getNumPoints();
-    for (GA_Index index = 0; index < points && e < count; ++index) {
+    for (GA_Index index(0); index < GA_Index(points) && e < count; ++index) {
       const GA_Offset point = detail.pointOffset(index);
       if (selection.points->contains(point)) {
         f(point, e++);

@@ -96,14 +96,14 @@ void capture_owner_attribs(const GEO_Detail& detail, M& mesh, std::uint64_t coun
 }  // namespace
 
 UsedPointSet::UsedPointSet(GA_Offset offset_count)
-    : bits_(offset_count > 0 ? static_cast<std::size_t>(offset_count) : 0, false) {}
+    : bits_(GAisValid(offset_count) ? static_cast<std::size_t>(offset_count) : 0, false) {}
 
 bool UsedPointSet::contains(GA_Offset point) const noexcept {
-  return point >= 0 && point < offset_count() && bits_[static_cast<std::size_t>(point)];
+  return GAisValid(point) && point < offset_count() && bits_[static_cast<std::size_t>(point)];
 }
 
 void UsedPointSet::insert(GA_Offset point) noexcept {
-  if (point >= 0 && point < offset_count()) {
+  if (GAisValid(point) && point < offset_count()) {
     bits_[static_cast<std::size_t>(point)] = true;
   }
 }

@@ -46,7 +46,7 @@ std::vector<double> read_positions(const GEO_Detail& detail, UsedPointSet& read)
       const GA_Offset page_end = std::min<GA_Offset>(end, GAgetPageBase(page) + GA_PAGE_SIZE);
       for (GA_Offset point = page; point < page_end; ++point) {
         const GA_Index index = detail.pointIndex(point);
-        if (index < 0 || index >= points) {
+        if (!GAisValid(index) || index >= GA_Index(points)) {
           continue;
         }
         const UT_Vector3F xyz = handle.get(point);
@@ -101,8 +101,8 @@ Connectivity read_connectivity(const GEO_Detail& detail, PrimitiveRule rule, boo
   UsedPointSet unused;
   connectivity.positions = read_positions(detail, unused);
   // At most a count per primitive and an index per vertex.
-  connectivity.list.reserve(
-      static_cast<std::size_t>(detail.getNumVertexOffsets() + detail.getNumPrimitiveOffsets()));
+  connectivity.list.reserve(static_cast<std::size_t>(GA_Size(detail.getNumVertexOffsets()) +
+                                                     GA_Size(detail.getNumPrimitiveOffsets())));
   if (codes) {
     connectivity.codes.reserve(static_cast<std::size_t>(detail.getNumPrimitiveOffsets()));
   }

@@ -31,9 +31,9 @@ using testing::vec_of;
 using U64s = std::vector<std::uint64_t>;
 
 // Where the detail of testing::detail_with_geometry() puts the next elements.
-constexpr GA_Offset kPointStart = 4;
-constexpr GA_Offset kVertexStart = 3;
-constexpr GA_Offset kPrimitiveStart = 1;
+constexpr int64 kPointStart = 4;
+constexpr int64 kVertexStart = 3;
+constexpr int64 kPrimitiveStart = 1;
 
 const std::vector<double> kSixVertices{0.1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
 
@@ -45,20 +45,18 @@ UT_Vector3F vertex(std::size_t v) {
 
 void expect_new_points(const GU_Detail& detail, std::size_t count) {
   for (std::size_t v = 0; v < count; ++v) {
-    EXPECT_EQ(detail.getPos3(kPointStart + static_cast<GA_Offset>(v)), vertex(v)) << v;
+    EXPECT_EQ(detail.getPos3(GA_Offset(kPointStart + static_cast<int64>(v))), vertex(v)) << v;
   }
 }
 
-void expect_tetrahedron(const GU_Detail& detail, GA_Offset primitive,
-                        std::vector<GA_Offset> points) {
-  EXPECT_EQ(detail.getPrimitiveTypeId(primitive), GA_PRIMTETRAHEDRON);
+void expect_tetrahedron(const GU_Detail& detail, int64 primitive, std::vector<GA_Size> points) {
+  EXPECT_EQ(detail.getPrimitiveTypeId(GA_Offset(primitive)), GA_PRIMTETRAHEDRON);
   EXPECT_EQ(points_of(detail, primitive, kPointStart), points);
 }
 
-void expect_closed_polygon(const GU_Detail& detail, GA_Offset primitive,
-                           std::vector<GA_Offset> points) {
-  EXPECT_EQ(detail.getPrimitiveTypeId(primitive), GA_PRIMPOLY);
-  EXPECT_TRUE(detail.getPrimitiveClosedFlag(primitive));
+void expect_closed_polygon(const GU_Detail& detail, int64 primitive, std::vector<GA_Size> points) {
+  EXPECT_EQ(detail.getPrimitiveTypeId(GA_Offset(primitive)), GA_PRIMPOLY);
+  EXPECT_TRUE(detail.getPrimitiveClosedFlag(GA_Offset(primitive)));
   EXPECT_EQ(points_of(detail, primitive, kPointStart), points);
 }
 
@@ -116,9 +114,9 @@ TEST_F(Builders, UnstructuredMeshAfterWhatTheDetailHolds) {
   expect_tetrahedron(*detail_, kPrimitiveStart + 1, {1, 2, 3, 4});
   expect_closed_polygon(*detail_, kPrimitiveStart + 2, {3, 4, 5});
   for (GA_Size k = 0; k < 4; ++k) {
-    EXPECT_EQ(detail_->getPrimitiveVertexOffset(kPrimitiveStart, k), kVertexStart + k);
+    EXPECT_EQ(detail_->getPrimitiveVertexOffset(GA_Offset(kPrimitiveStart), k), kVertexStart + k);
   }
-  EXPECT_EQ(detail_->getPrimitiveVertexOffset(kPrimitiveStart + 2, 0), kVertexStart + 8);
+  EXPECT_EQ(detail_->getPrimitiveVertexOffset(GA_Offset(kPrimitiveStart + 2), 0), kVertexStart + 8);
   EXPECT_EQ(detail_->getNumVertices(), 3 + 11);
 
   GA_Attribute* temp = detail_->findPointAttribute("temp");
@@ -156,7 +154,7 @@ TEST_F(Builders, TheSameMeshTwiceAppendsTwice) {
   EXPECT_EQ(detail_->getNumPoints(), 3 + 12);
   ASSERT_EQ(detail_->getNumPrimitives(), 1 + 6);
   EXPECT_EQ(points_of(*detail_, kPrimitiveStart + 3, kPointStart + 6),
-            (std::vector<GA_Offset>{0, 1, 2, 3}));
+            (std::vector<GA_Size>{0, 1, 2, 3}));
   EXPECT_EQ(numeric_values<std::int32_t>(detail_->findPrimitiveAttribute("region"), 4, 3, 1),
             (std::vector<std::int32_t>{10, 20, 30}));
   EXPECT_EQ(numeric_values<double>(detail_->findPointAttribute("temp"), kPointStart + 6, 1, 1),
@@ -177,8 +175,8 @@ TEST_F(Builders, DoublePrecisionPositionsHoldTheSinglePrecisionValue) {
   auto detail = testing::detail_with_geometry(GA_STORE_REAL64);
   const auto mesh = mixed_mesh();
   add_unstructured_mesh_to_detail(*detail, *mesh);
-  EXPECT_EQ(detail->getPos3D(kPointStart).x(), 0.10000000149011612);
-  EXPECT_EQ(detail->getPos3D(kPointStart + 5).z(), 2.0);
+  EXPECT_EQ(detail->getPos3D(GA_Offset(kPointStart)).x(), 0.10000000149011612);
+  EXPECT_EQ(detail->getPos3D(GA_Offset(kPointStart + 5)).z(), 2.0);
 }
 
 TEST_F(Builders, ABlockOfZeroCellsBuildsNothing) {
@@ -355,7 +353,7 @@ TEST_F(Builders, PolyMeshAsClosedPolygonsInFaceOrder) {
       (std::vector<std::int32_t>{0, 0, 0, 100}));
   EXPECT_EQ(string_values(detail_->findPointAttribute("name"), kPointStart, 6),
             (std::vector<std::string>{"u", "v", "w", "x", "y", "z"}));
-  EXPECT_EQ(detail_->getPrimitiveVertexOffset(kPrimitiveStart + 2, 0), kVertexStart + 6);
+  EXPECT_EQ(detail_->getPrimitiveVertexOffset(GA_Offset(kPrimitiveStart + 2), 0), kVertexStart + 6);
   EXPECT_EQ(numeric_values<float>(detail_->findPointAttribute("v"), kPointStart, 6, 1),
             (std::vector<float>{0, 1, 2, 3, 4, 5}));
 }
@@ -365,7 +363,7 @@ TEST_F(Builders, PolyMeshFacesWithoutVerticesAreTheHostsToBuild) {
   auto mesh = build_polymesh({kSixVertices.data(), 9}, {faces.data(), faces.size()});
   add_polymesh_to_detail(*detail_, *mesh);
   ASSERT_EQ(detail_->getNumPrimitives(), 1 + 2);
-  EXPECT_EQ(detail_->getPrimitiveVertexCount(kPrimitiveStart), 0);
+  EXPECT_EQ(detail_->getPrimitiveVertexCount(GA_Offset(kPrimitiveStart)), 0);
   expect_closed_polygon(*detail_, kPrimitiveStart + 1, {0, 1, 2});
 }
 

@@ -236,7 +236,7 @@ class GA_Detail {
     };
 
     static bool fitsNarrow(GA_Offset point) noexcept {
-      return point >= GA_INVALID_OFFSET && point <= INT32_MAX;
+      return point >= GA_INVALID_OFFSET && point <= GA_Offset(INT32_MAX);
     }
     void widen();
 
