@@ -20,6 +20,9 @@ function(tessaly_test)
   add_executable(${T_NAME} ${T_SOURCES})
   tessaly_set_warnings(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  # Each test carries its executable's name as a label, so that a build of some targets can run
+  # just their tests (ctest -L).
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "TESSALY_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+                       PROPERTIES ENVIRONMENT "TESSALY_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+                                  LABELS ${T_NAME})
 endfunction()
