@@ -4,6 +4,7 @@
 // more is appended as several.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "GA/GA_Types.h"
@@ -25,8 +26,8 @@ class GA_PolyCounts {
 
   // Stand-in only, for reading the list back: the runs in order.
   exint getNumRuns() const noexcept { return static_cast<exint>(myRuns.size()); }
-  GA_Size getRunSize(exint run) const { return myRuns.at(static_cast<size_t>(run)).size; }
-  GA_Size getRunCount(exint run) const { return myRuns.at(static_cast<size_t>(run)).count; }
+  GA_Size getRunSize(exint run) const { return myRuns.at(static_cast<std::size_t>(run)).size; }
+  GA_Size getRunCount(exint run) const { return myRuns.at(static_cast<std::size_t>(run)).count; }
 
  private:
   struct Run {
