@@ -36,7 +36,7 @@ for preset in asan clang release; do
   stage "build and test: $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  "$root/tools/run_suite.sh" "$preset"
 done
 
 # The host kit's strict offset and index types: the plug-in, the bridge's host side and the

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "UT/UT_ErrorManager.h"
 #include "UT/UT_IStream.h"
 #include "UT/UT_Interrupt.h"
 #include "UT/UT_String.h"
@@ -411,6 +412,29 @@ TEST_F(Interrupt, WithoutAServiceNothingIsInterrupted) {
   UTgetInterrupt()->setInterrupted(true);
   UT_AutoInterrupt scope("alone", nullptr);
   EXPECT_FALSE(scope.wasInterrupted());
+}
+
+class ErrorManager : public ::testing::Test {
+ protected:
+  void SetUp() override { UTgetErrorManager()->clearStandInEntries(); }
+  void TearDown() override { UTgetErrorManager()->clearStandInEntries(); }
+};
+
+TEST_F(ErrorManager, KeepsErrorsAndWarningsInOrderUntilCleared) {
+  UT_ErrorManager* manager = UTgetErrorManager();
+  EXPECT_EQ(manager, UTgetErrorManager());
+  EXPECT_EQ(manager->getStandInEntryCount(), 0);
+  EXPECT_EQ(manager->commonWarning(UT_ERROR_JUST_STRING, "first"), UT_ERROR_WARNING);
+  EXPECT_EQ(manager->commonError(UT_ERROR_JUST_STRING, "second: at byte 7"), UT_ERROR_ABORT);
+  EXPECT_EQ(manager->commonError(UT_ERROR_JUST_STRING), UT_ERROR_ABORT);
+  ASSERT_EQ(manager->getStandInEntryCount(), 3);
+  EXPECT_EQ(manager->getStandInSeverity(0), UT_ERROR_WARNING);
+  EXPECT_STREQ(manager->getStandInMessage(0), "first");
+  EXPECT_EQ(manager->getStandInSeverity(1), UT_ERROR_ABORT);
+  EXPECT_STREQ(manager->getStandInMessage(1), "second: at byte 7");
+  EXPECT_STREQ(manager->getStandInMessage(2), "");
+  manager->clearStandInEntries();
+  EXPECT_EQ(manager->getStandInEntryCount(), 0);
 }
 
 }  // namespace

@@ -199,12 +199,13 @@ TEST(AttribDict, DictionariesOrderTheSameNamesDifferently) {
   EXPECT_GT(orders.size(), 1u);
 }
 
-// Run by the test below in a child process of its own: writes the walk order of the names to
-// the file named by TESSALY_DICT_ORDER_OUT. Does nothing in an ordinary run.
-TEST(AttribDictOrder, WriteOrderForParent) {
+// The test below starts this program again as a child process of its own, with
+// TESSALY_DICT_ORDER_OUT naming a file: the child writes the walk order of the names to that
+// file and ends before any test runs. An ordinary run does nothing here.
+[[maybe_unused]] const bool kOrderWrittenForParent = [] {
   const char* out = std::getenv("TESSALY_DICT_ORDER_OUT");
   if (out == nullptr) {
-    GTEST_SKIP() << "only run as the child of ProcessesOrderTheSameNamesDifferently";
+    return false;
   }
   AttribDict dict;
   const std::vector<std::string> names = numbered_names(32);
@@ -215,7 +216,9 @@ TEST(AttribDictOrder, WriteOrderForParent) {
   for (const std::string& name : walk(dict)) {
     file << name << '\n';
   }
-}
+  file.close();
+  std::exit(file ? 0 : 1);
+}();
 
 std::string order_of_child_process(const std::string& out_path) {
   const std::string env_entry = "TESSALY_DICT_ORDER_OUT=" + out_path;
@@ -225,9 +228,8 @@ std::string order_of_child_process(const std::string& out_path) {
   }
   env.push_back(const_cast<char*>(env_entry.c_str()));
   env.push_back(nullptr);
-  std::string filter = "--gtest_filter=AttribDictOrder.WriteOrderForParent";
   char self[] = "/proc/self/exe";
-  char* argv[] = {self, filter.data(), nullptr};
+  char* argv[] = {self, nullptr};
   pid_t pid = 0;
   if (posix_spawn(&pid, self, nullptr, nullptr, argv, env.data()) != 0) {
     return {};

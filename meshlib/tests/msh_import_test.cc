@@ -233,10 +233,22 @@ UnstructuredMesh convert_both(const GenMesh& file) {
   return mesh;
 }
 
-// Both conversions of `file` fail.
-void expect_both_fail(const GenMesh& file, const std::string& what) {
-  EXPECT_TRUE(unstructured_mesh_from_msh(parse(file)).is_err()) << what;
-  EXPECT_TRUE(unstructured_mesh_from_owned_msh(parse(file)).is_err()) << what;
+std::string message_of(const Result<UnstructuredMesh, MshImportError>& result) {
+  return result.is_err() ? std::string(result.error().text()) : "(no failure)";
+}
+
+// Both conversions of `file` fail with `message`.
+void expect_both_fail(const GenMesh& file, const std::string& message, const std::string& what) {
+  EXPECT_EQ(message_of(unstructured_mesh_from_msh(parse(file))), message) << what;
+  EXPECT_EQ(message_of(unstructured_mesh_from_owned_msh(parse(file))), message) << what;
+}
+
+// The message of a tetrahedron (counted from 1 in its block) naming an unlisted tag in element
+// block `block` (counted from 1 over all blocks) of the generator's volume entity 1.
+std::string unlisted_tag(std::uint64_t tetrahedron, std::uint64_t block, std::uint64_t tag) {
+  return "tetrahedron " + std::to_string(tetrahedron) + " of element block " +
+         std::to_string(block) + " (entity 1 of dimension 3) in $Elements names node tag " +
+         std::to_string(tag) + ", which no node block lists";
 }
 
 void expect_no_cells(const UnstructuredMesh& mesh) {
@@ -357,28 +369,36 @@ TEST(UnstructuredMeshFromMsh, FailsWithoutANodeOrAnElementSection) {
   add_tets(file, {1, 2, 3, 4});
   ParsedMsh no_nodes = parse(file);
   no_nodes.nodes.reset();
-  EXPECT_TRUE(unstructured_mesh_from_msh(no_nodes).is_err());
+  const std::string nodes_missing = "the file has no $Nodes section";
+  EXPECT_EQ(message_of(unstructured_mesh_from_msh(no_nodes)), nodes_missing);
   ParsedMsh no_elements = parse(file);
   no_elements.elements.reset();
-  EXPECT_TRUE(unstructured_mesh_from_msh(no_elements).is_err());
-  EXPECT_TRUE(unstructured_mesh_from_msh(ParsedMsh{}).is_err());
-  EXPECT_TRUE(unstructured_mesh_from_owned_msh(std::move(no_nodes)).is_err());
-  EXPECT_TRUE(unstructured_mesh_from_owned_msh(std::move(no_elements)).is_err());
-  EXPECT_TRUE(unstructured_mesh_from_owned_msh(ParsedMsh{}).is_err());
+  const std::string elements_missing = "the file has no $Elements section";
+  EXPECT_EQ(message_of(unstructured_mesh_from_msh(no_elements)), elements_missing);
+  EXPECT_EQ(message_of(unstructured_mesh_from_msh(ParsedMsh{})), nodes_missing);
+  EXPECT_EQ(message_of(unstructured_mesh_from_owned_msh(std::move(no_nodes))), nodes_missing);
+  EXPECT_EQ(message_of(unstructured_mesh_from_owned_msh(std::move(no_elements))), elements_missing);
+  EXPECT_EQ(message_of(unstructured_mesh_from_owned_msh(ParsedMsh{})), nodes_missing);
 }
 
 TEST(UnstructuredMeshFromMsh, FailsOnATagThatNoNodeBlockLists) {
-  const std::vector<std::pair<std::vector<Tags>, Tags>> cases = {
-      {{{1, 2, 3, 4}}, {1, 2, 3, 5}},                  // dense, past the last tag
-      {{{1, 2, 3, 4}}, {0, 1, 2, 3}},                  // below the first
-      {{{10, 20, 30, 40}}, {10, 20, 30, 25}},          // sparse, between two tags
-      {{}, {1, 1, 1, 1}},                              // a node section without blocks
-      {{{1, 2, 3, 4}, {}}, {1, 2, 3, 4, 4, 3, 2, 6}},  // in the second tetrahedron
+  struct Case {
+    std::vector<Tags> nodes;
+    Tags tets;
+    std::uint64_t tetrahedron;  // the one that names the unlisted tag, from 1
+    std::uint64_t tag;
   };
-  for (const auto& [nodes, tets] : cases) {
-    GenMesh file = mesh_with_nodes(nodes);
-    add_tets(file, tets);
-    expect_both_fail(file, std::to_string(tets[3]));
+  const std::vector<Case> cases = {
+      {{{1, 2, 3, 4}}, {1, 2, 3, 5}, 1, 5},                  // dense, past the last tag
+      {{{1, 2, 3, 4}}, {0, 1, 2, 3}, 1, 0},                  // below the first
+      {{{10, 20, 30, 40}}, {10, 20, 30, 25}, 1, 25},         // sparse, between two tags
+      {{}, {1, 1, 1, 1}, 1, 1},                              // a node section without blocks
+      {{{1, 2, 3, 4}, {}}, {1, 2, 3, 4, 4, 3, 2, 6}, 2, 6},  // in the second tetrahedron
+  };
+  for (const Case& c : cases) {
+    GenMesh file = mesh_with_nodes(c.nodes);
+    add_tets(file, c.tets);
+    expect_both_fail(file, unlisted_tag(c.tetrahedron, 1, c.tag), std::to_string(c.tets[3]));
   }
 }
 
@@ -454,7 +474,10 @@ TEST(UnstructuredMeshFromOwnedMsh, FailsOnAnUnlistedTagAfterRewritingPartOfTheBl
     add_tets(file, Tags(tets.begin(), tets.begin() + 12));
     add_elements(file, 1, 2, {7, 8});
     add_tets(file, Tags(tets.begin() + 12, tets.end()));
-    expect_both_fail(file, std::to_string(at));
+    // Three tetrahedra in the second element block, two in the fourth.
+    const std::uint64_t block = at < 12 ? 2 : 4;
+    const std::uint64_t tetrahedron = (at < 12 ? at : at - 12) / 4 + 1;
+    expect_both_fail(file, unlisted_tag(tetrahedron, block, 9), std::to_string(at));
   }
 }
 

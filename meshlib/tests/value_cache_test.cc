@@ -82,6 +82,61 @@ TEST_F(ValueCache, ManyTextsGrowTheSet) {
   EXPECT_EQ(live_made(), 0u);
 }
 
+// A borrowed text finds the entry of a SharedString holding the same bytes, whichever way the
+// entry got in: the two hash alike. Lengths around the hasher's 8-byte words, an embedded NUL
+// and the byte 0xFF that closes every hashed text are among them.
+class FindByBorrowedText : public TextsTest,
+                           public ::testing::WithParamInterface<std::string_view> {};
+
+TEST_P(FindByBorrowedText, FindsTheEntryOfTheSameBytesAndNoOther) {
+  const std::string text(GetParam());
+  AttribValueCache cache;
+  ASSERT_TRUE(value_cache_insert(cache, text_value(text)));
+  ASSERT_TRUE(value_cache_insert(cache, text_value(text + "+")));
+  const SharedValue* entry = value_cache_find(cache, text_value(text));
+  ASSERT_NE(entry, nullptr);
+
+  EXPECT_EQ(value_cache_find_text(cache, text), entry);
+  EXPECT_EQ(value_cache_find_text(cache, text + "-"), nullptr);
+  if (!text.empty()) {
+    EXPECT_EQ(value_cache_find_text(cache, std::string_view(text).substr(1)), nullptr);
+    EXPECT_EQ(value_cache_find_text(cache, std::string_view(text).substr(0, text.size() - 1)),
+              nullptr);
+  }
+  EXPECT_EQ(shared_string_strong_count(entry->value), 1u);  // lookups take no reference
+
+  // An entry made by the assignment from the borrowed text is found by a SharedString probe and
+  // refuses a second insert of the same bytes.
+  AttribValueCache assigned;
+  Attribute attribute = new_shared_string_attribute(1, byte_string_copy("default"));
+  const std::vector<std::int64_t> indices = {0};
+  const std::vector<std::string_view> texts = {text};
+  ASSERT_TRUE(assign_shared_strings(attribute, {indices.data(), indices.size()},
+                                    {texts.data(), texts.size()}, assigned)
+                  .is_ok());
+  const SharedValue* made = value_cache_find(assigned, text_value(text));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->value, element(attribute, 0));
+  EXPECT_FALSE(value_cache_insert(assigned, text_value(text)));
+  EXPECT_EQ(value_cache_len(assigned), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FindByBorrowedText,
+    ::testing::Values(std::string_view(""), std::string_view("a"), std::string_view("seven.."),
+                      std::string_view("eight..."), std::string_view("nine....."),
+                      std::string_view("sixteen bytes..."), std::string_view("seventeen bytes.."),
+                      std::string_view("nul\0inside", 10), std::string_view("\xff"),
+                      std::string_view("\xff\xff\xff\xff\xff\xff\xff")),
+    [](const auto& info) { return "Text" + std::to_string(info.index); });
+
+TEST_F(ValueCache, ABorrowedTextOnAnEmptyCacheFindsNothing) {
+  AttribValueCache cache;
+  EXPECT_EQ(value_cache_find_text(cache, ""), nullptr);
+  EXPECT_EQ(value_cache_find_text(cache, "x"), nullptr);
+  EXPECT_EQ(value_cache_len(cache), 0u);
+}
+
 using ValueCacheDeathTest = TextsTest;
 
 TEST_F(ValueCacheDeathTest, AnEntryOfAnotherTypeIsFatalWhenMet) {
@@ -92,6 +147,15 @@ TEST_F(ValueCacheDeathTest, AnEntryOfAnotherTypeIsFatalWhenMet) {
                         OwnedValueOps::copy_of(shared_string_ops()));
         value_cache_insert(cache, std::move(odd));
         value_cache_find(cache, text_value("x"));
+      },
+      "Comparing values of different types is forbidden");
+  EXPECT_DEATH(
+      {
+        AttribValueCache cache;
+        SharedValue odd(shared_string_copy("x"), ElementTypeId{12345}, 8,
+                        OwnedValueOps::copy_of(shared_string_ops()));
+        value_cache_insert(cache, std::move(odd));
+        value_cache_find_text(cache, "x");
       },
       "Comparing values of different types is forbidden");
 }

@@ -261,13 +261,15 @@ void PrintTo(const TagCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+// Tags beyond 32 bits are written only where the file's size values can hold them.
+bool applies(const TagCase& c, const MshFormat& format) {
+  return !(c.needs_eight_bytes && format.binary && format.data_size < 8);
+}
+
 class NodeTags : public ::testing::TestWithParam<std::tuple<TagCase, Encoding>> {};
 
 TEST_P(NodeTags, KeepsListedTagsOrTheCompactForm) {
   const auto& [c, encoding] = GetParam();
-  if (c.needs_eight_bytes && encoding.format.binary && encoding.format.data_size < 8) {
-    GTEST_SKIP() << "tags too large for the data size";
-  }
   MshWriter w(encoding.format);
   w.header();
   std::uint64_t total = 0;
@@ -316,8 +318,7 @@ TEST_P(NodeTags, KeepsListedTagsOrTheCompactForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEncodings, NodeTags,
-                         ::testing::Combine(::testing::ValuesIn(kTagCases),
-                                            ::testing::ValuesIn(all_encodings())),
+                         ::testing::ValuesIn(applicable_pairs(kTagCases, applies)),
                          CaseAndEncodingName());
 
 // ---- sections that are skipped or walked -----------------------------------------------------
@@ -442,9 +443,6 @@ INSTANTIATE_TEST_SUITE_P(AllEncodings, SkippedSection,
 class SpelledEndLines : public EveryEncoding {};
 
 TEST_P(SpelledEndLines, InsideKeptSections) {
-  if (!GetParam().format.binary) {
-    GTEST_SKIP() << "binary content only";
-  }
   MshWriter w = writer();
   w.line("$Entities").size(1).size(0).size(0).size(0).newline();
   w.int32(1).raw(spelled("$EndEntities", 24)).size(0).line("$EndEntities");
@@ -457,7 +455,10 @@ TEST_P(SpelledEndLines, InsideKeptSections) {
   EXPECT_EQ(result.parsed()->entities->by_dimension[0].tags.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEncodings, SpelledEndLines, ::testing::ValuesIn(all_encodings()),
+INSTANTIATE_TEST_SUITE_P(AllEncodings, SpelledEndLines,
+                         ::testing::ValuesIn(encodings_where([](const MshFormat& format) {
+                           return format.binary;
+                         })),
                          kEncodingName);
 
 // ---- element types ---------------------------------------------------------------------------
@@ -620,13 +621,8 @@ TEST_P(LargeMesh, ReadsBackItsArrays) {
 }
 
 std::vector<Encoding> wide_encodings() {
-  std::vector<Encoding> wide;
-  for (const Encoding& encoding : all_encodings()) {
-    if (!encoding.format.binary || encoding.format.data_size >= 4) {
-      wide.push_back(encoding);
-    }
-  }
-  return wide;
+  return encodings_where(
+      [](const MshFormat& format) { return !format.binary || format.data_size >= 4; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, LargeMesh, ::testing::ValuesIn(wide_encodings()),

@@ -402,7 +402,12 @@ void PrintTo(const Refusal& refusal, std::ostream* out) {
   *out << refusal.name;
 }
 
+// Whether a case is written in an encoding. A case that writes the whole file itself runs in
+// text only: its bytes are the same in every encoding.
 bool applies(const Refusal& refusal, const MshFormat& format) {
+  if (refusal.raw && format.binary) {
+    return false;
+  }
   switch (refusal.where) {
     case kAll:
       return true;
@@ -420,12 +425,6 @@ class Refused : public ::testing::TestWithParam<std::tuple<Refusal, Encoding>> {
 
 TEST_P(Refused, WithItsMessage) {
   const auto& [refusal, encoding] = GetParam();
-  if (!applies(refusal, encoding.format)) {
-    GTEST_SKIP() << "not written in this encoding";
-  }
-  if (refusal.raw && encoding.format.binary) {
-    GTEST_SKIP() << "the same bytes as the text case";
-  }
   MshWriter w(encoding.format);
   if (!refusal.raw) {
     w.header();
@@ -438,8 +437,7 @@ TEST_P(Refused, WithItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEncodings, Refused,
-                         ::testing::Combine(::testing::ValuesIn(kRefusals),
-                                            ::testing::ValuesIn(all_encodings())),
+                         ::testing::ValuesIn(applicable_pairs(kRefusals, applies)),
                          CaseAndEncodingName());
 
 // A file cut anywhere inside its last section is refused, and no cut makes the reader read

@@ -3,6 +3,7 @@
 // view.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -36,6 +37,35 @@ inline const std::vector<Encoding>& all_encodings() {
       {"Swapped16", {true, 16, true}},
   };
   return encodings;
+}
+
+// The encodings for which `applies(format)` holds, in the order of all_encodings().
+template <class Applies>
+std::vector<Encoding> encodings_where(Applies applies) {
+  std::vector<Encoding> chosen;
+  for (const Encoding& encoding : all_encodings()) {
+    if (applies(encoding.format)) {
+      chosen.push_back(encoding);
+    }
+  }
+  return chosen;
+}
+
+// A table of cases crossed with the encodings, keeping only the pairs for which
+// `applies(case, format)` holds: case by case in table order, each with its encodings in the
+// order of all_encodings(). Instantiate a table over these so that each case runs in exactly
+// the encodings it is written for and nothing is skipped at run time.
+template <class Case, std::size_t N, class Applies>
+std::vector<std::tuple<Case, Encoding>> applicable_pairs(const Case (&cases)[N], Applies applies) {
+  std::vector<std::tuple<Case, Encoding>> pairs;
+  for (const Case& c : cases) {
+    for (const Encoding& encoding : all_encodings()) {
+      if (applies(c, encoding.format)) {
+        pairs.emplace_back(c, encoding);
+      }
+    }
+  }
+  return pairs;
 }
 
 // Test names of a table of cases crossed with the encodings: "<case>_<encoding>".

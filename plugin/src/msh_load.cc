@@ -1,8 +1,12 @@
 #include "tessaly/plugin/msh_load.h"
 
+#include <array>
+#include <cstdint>
+#include <string>
 #include <utility>
 
 #include "GEO/GEO_Detail.h"
+#include "UT/UT_ErrorManager.h"
 #include "tessaly/bridge/host_side/detail_entries.h"
 #include "tessaly/meshlib/msh_import.h"
 #include "tessaly/msh/msh_reader.h"
@@ -11,14 +15,83 @@
 namespace tessaly {
 namespace {
 
-// The parsed file lives only inside this call. The conversion takes it over (and may keep one of
-// its arrays as the mesh's index list); the rest is released before the conversion returns.
-Result<UnstructuredMesh, MshImportError> mesh_from_bytes(std::string_view bytes) {
-  MshParseResult parsed = parse_msh(bytes);
-  if (!parsed.ok()) {
-    return MshImportError{};
+constexpr std::uint8_t kTetrahedronType = 4;
+
+// The common first- and second-order element types, by Gmsh type number, for the warning.
+const char* element_type_name(std::uint8_t type) {
+  static constexpr std::array<const char*, 20> kNames = {
+      nullptr,
+      "2-node line",
+      "3-node triangle",
+      "4-node quadrangle",
+      "4-node tetrahedron",
+      "8-node hexahedron",
+      "6-node prism",
+      "5-node pyramid",
+      "3-node line",
+      "6-node triangle",
+      "9-node quadrangle",
+      "10-node tetrahedron",
+      "27-node hexahedron",
+      "18-node prism",
+      "14-node pyramid",
+      "1-node point",
+      "8-node quadrangle",
+      "20-node hexahedron",
+      "15-node prism",
+      "13-node pyramid",
+  };
+  return type < kNames.size() ? kNames[type] : nullptr;
+}
+
+bool holds_tetrahedra(const ParsedMsh& parsed) {
+  if (!parsed.elements.has_value()) {
+    return false;
   }
-  return unstructured_mesh_from_owned_msh(std::move(*parsed.parsed()));
+  for (const MshElementBlock& block : parsed.elements->blocks) {
+    if (block.element_type == kTetrahedronType && block.element_count != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// What the host is told about a usable file without tetrahedra: that nothing was loaded, and
+// how many elements of which types the load read past, by ascending type.
+std::string no_tetrahedra_warning(const ParsedMsh& parsed) {
+  std::string text = "no 4-node tetrahedra to load: ";
+  if (!parsed.elements.has_value()) {
+    return text + "the file has no $Elements section";
+  }
+  struct Seen {
+    std::uint64_t count = 0;
+    std::uint32_t nodes = 0;
+  };
+  std::array<Seen, 256> by_type{};
+  for (const MshElementBlock& block : parsed.elements->blocks) {
+    // Each element takes bytes of the file, so the sum cannot wrap.
+    by_type[block.element_type].count += block.element_count;
+    by_type[block.element_type].nodes = block.nodes_per_element;
+  }
+  std::string read_past;
+  for (std::size_t type = 0; type < by_type.size(); ++type) {
+    const Seen& seen = by_type[type];
+    if (seen.count == 0) {
+      continue;
+    }
+    read_past += read_past.empty() ? "" : ", ";
+    read_past += std::to_string(seen.count) + (seen.count == 1 ? " element" : " elements") +
+                 " of type " + std::to_string(type);
+    if (const char* name = element_type_name(static_cast<std::uint8_t>(type))) {
+      read_past += std::string(" (") + name + ")";
+    } else if (seen.nodes != 0) {
+      read_past += " (" + std::to_string(seen.nodes) + "-node element)";
+    }
+  }
+  if (read_past.empty()) {
+    return text + "the file's $Elements section holds no elements";
+  }
+  return text + "read past " + read_past;
 }
 
 }  // namespace
@@ -28,8 +101,30 @@ bool load_msh_into_detail(GEO_Detail& detail, std::string_view bytes) noexcept {
   // later stages (the builder's buffers) instead of going back to the system and being asked
   // for again; whatever is left goes back when the load ends.
   const PageBlockReuse reuse;
-  Result<UnstructuredMesh, MshImportError> converted = mesh_from_bytes(bytes);
+  MshParseResult parsed = parse_msh(bytes);
+  if (!parsed.ok()) {
+    UTgetErrorManager()->commonError(UT_ERROR_JUST_STRING, parsed.error()->message.c_str());
+    return false;
+  }
+  ParsedMsh& file = *parsed.parsed();
+  if (!holds_tetrahedra(file)) {
+    // Gmsh writes a file without $Nodes or $Elements for a geometry not meshed yet, and reads
+    // it as empty: the load succeeds with nothing added, and says why.
+    UTgetErrorManager()->commonWarning(UT_ERROR_JUST_STRING, no_tetrahedra_warning(file).c_str());
+    return true;
+  }
+  if (!file.nodes.has_value()) {
+    // No node is listed, so the conversion refuses the first tetrahedron by its node tag.
+    MshNodeSection& empty = file.nodes.emplace();
+    empty.sequential_tags = true;
+  }
+  // The conversion takes the parsed file over (and may keep one of its arrays as the mesh's
+  // index list); the rest is released before it returns, so before the builder runs.
+  Result<UnstructuredMesh, MshImportError> converted =
+      unstructured_mesh_from_owned_msh(std::move(file));
   if (converted.is_err()) {
+    const std::string message(converted.error().text());
+    UTgetErrorManager()->commonError(UT_ERROR_JUST_STRING, message.c_str());
     return false;
   }
   MeshVariant mesh;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "GU/GU_Detail.h"
+#include "UT/UT_ErrorManager.h"
 #include "UT/UT_IOTable.h"
 #include "UT/UT_IStream.h"
 #include "tessaly/msh_gen/generator.h"
@@ -65,12 +66,28 @@ int msh_extension_count() {
   return count;
 }
 
+// What loads left on the host's error manager, in order: "error: TEXT" or "warning: TEXT".
+std::vector<std::string> host_messages() {
+  const UT_ErrorManager& manager = *UTgetErrorManager();
+  std::vector<std::string> messages;
+  for (int i = 0; i < manager.getStandInEntryCount(); ++i) {
+    const UT_ErrorSeverity severity = manager.getStandInSeverity(i);
+    const char* kind = severity == UT_ERROR_ABORT     ? "error: "
+                       : severity == UT_ERROR_WARNING ? "warning: "
+                                                      : "other: ";
+    messages.push_back(kind + std::string(manager.getStandInMessage(i)));
+  }
+  return messages;
+}
+
 class Plugin : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(plugin_library(), nullptr) << dlerror();
     ASSERT_NE(registered_translator(), nullptr);
+    UTgetErrorManager()->clearStandInEntries();
   }
+  void TearDown() override { UTgetErrorManager()->clearStandInEntries(); }
   GEO_IOTranslator& translator() { return *registered_translator(); }
 };
 
@@ -211,6 +228,14 @@ GenMesh generated(GenTagOrder order, std::uint32_t node_blocks, std::uint32_t te
   return tessaly::generate_tet_mesh(options);
 }
 
+Tags tag_run(std::uint64_t first, std::uint64_t count) {
+  Tags tags(count);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    tags[i] = first + i;
+  }
+  return tags;
+}
+
 // Node i of block b lies at (tag, b, i).
 GenMesh with_nodes(const std::vector<Tags>& blocks) {
   GenMesh mesh;
@@ -314,7 +339,10 @@ class Loads : public Plugin, public ::testing::WithParamInterface<std::tuple<Fil
 TEST_P(Loads, AppendTheTetrahedraAndThePointsTheyUse) {
   GU_Detail detail;
   ASSERT_TRUE(load(translator(), detail, bytes()).success());
-  expect_same(snapshot(detail), expected_snapshot(tessaly::testing::expected_tets(file()), 0));
+  const tessaly::testing::ExpectedTets expected = tessaly::testing::expected_tets(file());
+  expect_same(snapshot(detail), expected_snapshot(expected, 0));
+  // A load that adds tetrahedra says nothing; one without leaves its warning (NoTetrahedra).
+  EXPECT_EQ(host_messages().size(), expected.indices.empty() ? 1u : 0u);
 }
 
 TEST_P(Loads, ASecondLoadAppendsAgain) {
@@ -429,42 +457,62 @@ GenMesh node_section_without_blocks() {
   return with_tets(mesh, {1, 1, 1, 1});
 }
 
+std::string with_version(MshFormat f, const char* version) {
+  std::string bytes = tessaly::write_msh(small_mesh(), f);
+  return bytes.replace(bytes.find("4.1"), 3, version);
+}
+
+// The conversion's message for tetrahedron `tetrahedron` of element block `block` (both counted
+// from 1) of the generator's volume entity 1.
+std::string unlisted(int tetrahedron, int block, int tag) {
+  return "tetrahedron " + std::to_string(tetrahedron) + " of element block " +
+         std::to_string(block) + " (entity 1 of dimension 3) in $Elements names node tag " +
+         std::to_string(tag) + ", which no node block lists";
+}
+
 struct RefusalCase {
   const char* name;
   std::string (*bytes)(MshFormat);
+  // The error's text: the reader's (what, in which section, at which byte; a text file's line
+  // follows) or the conversion's.
+  std::string message;
 };
 
 const RefusalCase kRefusals[] = {
-    {"Empty", [](MshFormat) { return std::string(); }},
-    {"NotMsh", [](MshFormat) { return std::string("solid cube\nendsolid cube\n"); }},
-    {"OnlyTheFormatSection", [](MshFormat f) { return tessaly::MshWriter(f).header().take(); }},
+    {"Empty", [](MshFormat) { return std::string(); },
+     "the input does not begin with the line $MeshFormat in $MeshFormat at byte 0"},
+    {"NotMsh", [](MshFormat) { return std::string("solid cube\nendsolid cube\n"); },
+     "the input does not begin with the line $MeshFormat in $MeshFormat at byte 0"},
     {"NoNodeSection",
-     [](MshFormat f) { return without_section(tessaly::write_msh(small_mesh(), f), "$Nodes"); }},
-    {"NoElementSection",
-     [](MshFormat f) { return without_section(tessaly::write_msh(small_mesh(), f), "$Elements"); }},
-    {"UnlistedTag", [](MshFormat f) { return tessaly::write_msh(unlisted_tag(), f); }},
+     [](MshFormat f) { return without_section(tessaly::write_msh(small_mesh(), f), "$Nodes"); },
+     unlisted(1, 1, 1)},
+    {"UnlistedTag", [](MshFormat f) { return tessaly::write_msh(unlisted_tag(), f); },
+     unlisted(1, 1, 5)},
     {"UnlistedTagInALaterBlock",
-     [](MshFormat f) { return tessaly::write_msh(unlisted_tag_in_a_later_block(), f); }},
+     [](MshFormat f) { return tessaly::write_msh(unlisted_tag_in_a_later_block(), f); },
+     unlisted(2, 3, 41)},
     {"UnlistedTagLateInTheOnlyTetBlock",
-     [](MshFormat f) { return tessaly::write_msh(unlisted_tag_late_in_the_only_tet_block(), f); }},
+     [](MshFormat f) { return tessaly::write_msh(unlisted_tag_late_in_the_only_tet_block(), f); },
+     unlisted(3, 2, 6)},
     {"NodeSectionWithoutBlocks",
-     [](MshFormat f) { return tessaly::write_msh(node_section_without_blocks(), f); }},
-    {"Version40",
-     [](MshFormat f) {
-       std::string bytes = tessaly::write_msh(small_mesh(), f);
-       return bytes.replace(bytes.find("4.1"), 3, "4.0");
-     }},
+     [](MshFormat f) { return tessaly::write_msh(node_section_without_blocks(), f); },
+     unlisted(1, 1, 1)},
+    {"Version40", [](MshFormat f) { return with_version(f, "4.0"); },
+     "unsupported format version 4.0 (only 4.1 is read) in $MeshFormat at byte 12"},
+    {"Version22", [](MshFormat f) { return with_version(f, "2.2"); },
+     "unsupported format version 2.2 (only 4.1 is read) in $MeshFormat at byte 12"},
     {"Truncated",
      [](MshFormat f) {
        const std::string bytes = tessaly::write_msh(small_mesh(), f);
        return bytes.substr(0, bytes.size() - 40);
-     }},
+     },
+     "truncated content: the file declares"},
 };
 
 class Refusals : public Plugin,
                  public ::testing::WithParamInterface<std::tuple<RefusalCase, Encoding>> {};
 
-TEST_P(Refusals, FailAndLeaveTheDetailAsItWas) {
+TEST_P(Refusals, FailAndLeaveTheDetailAsItWasWithOneErrorThatSaysWhy) {
   GU_Detail detail;
   ASSERT_TRUE(load(translator(), detail, tessaly::write_msh(small_mesh(), {})));
   const Snapshot before = snapshot(detail);
@@ -472,12 +520,89 @@ TEST_P(Refusals, FailAndLeaveTheDetailAsItWas) {
   EXPECT_FALSE(load(translator(), detail, bytes).success());
   expect_same(snapshot(detail), before);
   EXPECT_EQ(detail.getNumVertices(), 8);
+  const std::vector<std::string> messages = host_messages();
+  ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+  const std::string expected = "error: " + std::get<0>(GetParam()).message;
+  EXPECT_EQ(messages[0].substr(0, expected.size()), expected) << messages[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Refusals,
     ::testing::Combine(::testing::ValuesIn(kRefusals), ::testing::ValuesIn(kEncodings)),
     [](const ::testing::TestParamInfo<std::tuple<RefusalCase, Encoding>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// ---- usable files without tetrahedra ----------------------------------------------------------
+
+GenMesh second_order_mesh() {
+  GenMesh mesh = with_nodes({tag_run(1, 10)});
+  with_elements(mesh, 11, 10, tag_run(1, 20));
+  with_elements(mesh, 9, 6, tag_run(1, 6));
+  with_tets(mesh, {});
+  return with_elements(mesh, 11, 10, tag_run(1, 10));
+}
+
+GenMesh third_order_triangle() {
+  GenMesh mesh = with_nodes({tag_run(1, 10)});
+  return with_elements(mesh, 21, 10, tag_run(1, 10));
+}
+
+GenMesh empty_tet_block_only() {
+  GenMesh mesh = with_nodes({{1, 2, 3, 4}});
+  return with_tets(mesh, {});
+}
+
+struct NoTetrahedraCase {
+  const char* name;
+  std::string (*bytes)(MshFormat);
+  const char* warning;  // after "no 4-node tetrahedra to load: "
+};
+
+const NoTetrahedraCase kWithoutTetrahedra[] = {
+    {"TrianglesOnly", [](MshFormat f) { return tessaly::write_msh(triangles_only(), f); },
+     "read past 2 elements of type 2 (3-node triangle)"},
+    {"SecondOrderMesh", [](MshFormat f) { return tessaly::write_msh(second_order_mesh(), f); },
+     "read past 1 element of type 9 (6-node triangle), 3 elements of type 11 (10-node "
+     "tetrahedron)"},
+    {"ATypeWithoutAName", [](MshFormat f) { return tessaly::write_msh(third_order_triangle(), f); },
+     "read past 1 element of type 21 (10-node element)"},
+    // Gmsh writes such files for a geometry without a mesh, and reads them as empty.
+    {"NoNodeSection",
+     [](MshFormat f) { return without_section(tessaly::write_msh(triangles_only(), f), "$Nodes"); },
+     "read past 2 elements of type 2 (3-node triangle)"},
+    {"NoElementSection",
+     [](MshFormat f) { return without_section(tessaly::write_msh(small_mesh(), f), "$Elements"); },
+     "the file has no $Elements section"},
+    {"OnlyTheFormatSection", [](MshFormat f) { return tessaly::MshWriter(f).header().take(); },
+     "the file has no $Elements section"},
+    {"EmptyTetBlockOnly", [](MshFormat f) { return tessaly::write_msh(empty_tet_block_only(), f); },
+     "the file's $Elements section holds no elements"},
+    {"NoElementBlocks", [](MshFormat f) { return tessaly::write_msh(no_element_blocks(), f); },
+     "the file's $Elements section holds no elements"},
+};
+
+class NoTetrahedra : public Plugin,
+                     public ::testing::WithParamInterface<std::tuple<NoTetrahedraCase, Encoding>> {
+};
+
+TEST_P(NoTetrahedra, LoadNothingAndLeaveOneWarningWithWhatWasReadPast) {
+  GU_Detail detail;
+  ASSERT_TRUE(load(translator(), detail, tessaly::write_msh(small_mesh(), {})));
+  const Snapshot before = snapshot(detail);
+  const std::string bytes = std::get<0>(GetParam()).bytes(std::get<1>(GetParam()).format);
+  EXPECT_TRUE(load(translator(), detail, bytes).success());
+  expect_same(snapshot(detail), before);
+  EXPECT_EQ(detail.getNumVertices(), 8);
+  EXPECT_EQ(host_messages(),
+            std::vector<std::string>{"warning: no 4-node tetrahedra to load: " +
+                                     std::string(std::get<0>(GetParam()).warning)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NoTetrahedra,
+    ::testing::Combine(::testing::ValuesIn(kWithoutTetrahedra), ::testing::ValuesIn(kEncodings)),
+    [](const ::testing::TestParamInfo<std::tuple<NoTetrahedraCase, Encoding>>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
 

@@ -7,7 +7,9 @@
 // calls its newGeometryIO, and loads each file with the first registered translator that
 // accepts the file's name, printing one summary line per file (and, with --dump, the loaded
 // geometry in a canonical text form on standard output, the summaries then going to standard
-// error).
+// error). After a file's line (its summary, or the line saying why it failed) come the errors
+// and warnings that its load left on the host's error manager, one line each on standard error
+// ("tessaly-load: FILE: error: ..." or "...: warning: ...").
 //
 // Exit status: 0 when every file loaded; 1 when any file could not be opened, was accepted by no
 // translator or failed to load (each with a message on standard error); 2 for a wrong command
@@ -25,6 +27,7 @@
 
 #include "GU/GU_Detail.h"
 #include "SYS/SYS_Version.h"
+#include "UT/UT_ErrorManager.h"
 #include "UT/UT_IStream.h"
 #include "detail_print.h"
 
@@ -140,6 +143,21 @@ bool load_plugin(const std::string& path) {
   return true;
 }
 
+// Prints each error and warning left on the host's error manager since it was last cleared,
+// one line each on standard error, under `what` (a file or the plug-in library), and clears them.
+void print_host_messages(const std::string& what) {
+  UT_ErrorManager* manager = UTgetErrorManager();
+  for (int i = 0; i < manager->getStandInEntryCount(); ++i) {
+    const UT_ErrorSeverity severity = manager->getStandInSeverity(i);
+    const char* kind = severity >= UT_ERROR_ABORT     ? "error"
+                       : severity >= UT_ERROR_WARNING ? "warning"
+                                                      : "message";
+    std::fprintf(stderr, "%s: %s: %s: %s\n", kProgram, what.c_str(), kind,
+                 manager->getStandInMessage(i));
+  }
+  manager->clearStandInEntries();
+}
+
 GEO_IOTranslator* find_translator(const std::string& file) {
   for (exint i = 0; i < GU_Detail::getIOTranslatorCount(); ++i) {
     GEO_IOTranslator* translator = GU_Detail::getIOTranslator(i);
@@ -150,7 +168,8 @@ GEO_IOTranslator* find_translator(const std::string& file) {
   return nullptr;
 }
 
-// Loads one file; false (after a message) when it fails.
+// Loads one file; false (after a message) when it fails. What the load left on the host's error
+// manager follows the file's line.
 bool load_file(const std::string& file, const Options& options) {
   GEO_IOTranslator* translator = find_translator(file);
   if (!translator) {
@@ -171,14 +190,19 @@ bool load_file(const std::string& file, const Options& options) {
     if (!translator->fileLoad(&gdp, stream, false).success()) {
       std::fprintf(stderr, "%s: %s: the %s translator could not load it\n", kProgram, file.c_str(),
                    format);
+      print_host_messages(file);
       return false;
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s: the %s translator failed: %s\n", kProgram, file.c_str(), format,
                  e.what());
+    print_host_messages(file);
     return false;
   }
   print_detail_summary(options.dump ? stderr : stdout, file.c_str(), gdp, format);
+  // The summary may go to standard output: it comes first when both reach one place.
+  std::fflush(options.dump ? stderr : stdout);
+  print_host_messages(file);
   if (options.dump) {
     print_detail_dump(stdout, gdp);
   }
@@ -194,7 +218,10 @@ int run(int argc, char** argv) {
   if (options.dso.empty()) {
     options.dso = default_plugin_path(argc > 0 ? argv[0] : nullptr);
   }
-  if (!load_plugin(options.dso)) {
+  const bool loaded = load_plugin(options.dso);
+  // Whatever the library's registration left for the host.
+  print_host_messages(options.dso);
+  if (!loaded) {
     return kRefused;
   }
   int status = 0;

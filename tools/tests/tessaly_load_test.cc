@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -273,5 +274,68 @@ TEST_F(TessalyLoad, FilesAfterDoubleDashMayStartWithADash) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "-mesh.toy: 5 points, 4 primitives (2 tetrahedra, 2 polygons), Toy format\n");
 }
+
+// What a load leaves on the host's error manager follows the file's line on standard error, as
+// an error or a warning, and goes with it: the next file starts with none.
+TEST_F(TessalyLoad, PrintsTheErrorsAndWarningsOfEachLoadAfterItsLine) {
+  const std::string warned = file(
+      "warned.toy", std::string("warning first: 2 things\n") + kMesh + "error then: at line 11\n");
+  const std::string failed = file("failed.toy", "error why it failed\nfail\n");
+  const std::string quiet = file("quiet.toy", kMesh);
+  const Result r = run_toy({warned, failed, quiet});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, warned + ": 5 points, 4 primitives (2 tetrahedra, 2 polygons), Toy format\n" +
+                       quiet + ": 5 points, 4 primitives (2 tetrahedra, 2 polygons), Toy format\n");
+  EXPECT_EQ(r.err, "tessaly-load: " + warned + ": warning: first: 2 things\n" + "tessaly-load: " +
+                       warned + ": error: then: at line 11\n" + "tessaly-load: " + failed +
+                       ": the Toy format translator could not load it\n" +
+                       "tessaly-load: " + failed + ": error: why it failed\n");
+}
+
+struct MshCase {
+  const char* label;
+  const char* contents;
+  int status;
+  const char* out;  // after "<path>: "; empty: nothing
+  const char* err;  // each line after "tessaly-load: <path>: "
+};
+
+void PrintTo(const MshCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class MshFiles : public TessalyLoad, public ::testing::WithParamInterface<MshCase> {};
+
+// The real plug-in: a refused file and one without tetrahedra say why.
+TEST_P(MshFiles, SayWhyNothingWasLoaded) {
+  const MshCase& c = GetParam();
+  const std::string path = file("mesh.msh", c.contents);
+  const Result r = run({"--dso", TESSALY_PLUGIN_PATH, path});
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.out, *c.out ? path + ": " + c.out : "");
+  std::string err;
+  std::istringstream lines(c.err);
+  for (std::string line; std::getline(lines, line);) {
+    err += "tessaly-load: " + path + ": " + line + "\n";
+  }
+  EXPECT_EQ(r.err, err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MshFiles,
+    ::testing::Values(
+        MshCase{"version_2_2",
+                "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$Nodes\n1\n1 0 0 0\n$EndNodes\n", 1, "",
+                "the MSH format translator could not load it\n"
+                "error: unsupported format version 2.2 (only 4.1 is read) in $MeshFormat at byte "
+                "12 (line 2)\n"},
+        MshCase{"triangles_only",
+                "$MeshFormat\n4.1 0 8\n$EndMeshFormat\n"
+                "$Nodes\n1 3 1 3\n2 1 0 3\n1\n2\n3\n0 0 0\n1 0 0\n0 1 0\n$EndNodes\n"
+                "$Elements\n1 1 1 1\n2 1 2 1\n1 1 2 3\n$EndElements\n",
+                0, "0 points, 0 primitives (0 tetrahedra, 0 polygons), MSH format\n",
+                "warning: no 4-node tetrahedra to load: read past 1 element of type 2 (3-node "
+                "triangle)\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

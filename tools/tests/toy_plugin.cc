@@ -8,6 +8,7 @@
 //   c N I1 .. IN / o N I1 .. IN   a closed / open polygon
 //   a OWNER NAME STORAGE SIZE     an attribute (owner point|vertex|primitive, storage as named
 //                                 by GAstorage)
+//   error TEXT / warning TEXT     puts TEXT on the host's error manager as an error / warning
 //   fail                          the load reports failure
 //   throw                         the load throws std::runtime_error
 // Points are added first, then all tetrahedra in one block, then the polygons in file order.
@@ -21,6 +22,7 @@
 #include "GEO/GEO_PrimPoly.h"
 #include "GEO/GEO_PrimTetrahedron.h"
 #include "GU/GU_Detail.h"
+#include "UT/UT_ErrorManager.h"
 #include "UT/UT_IOTable.h"
 #include "UT/UT_String.h"
 #include "UT/UT_WorkBuffer.h"
@@ -95,6 +97,17 @@ class ToyTranslator : public GEO_IOTranslator {
       std::istringstream in(line);
       std::string kind;
       if (!(in >> kind) || kind[0] == '#') {
+        continue;
+      }
+      if (kind == "error" || kind == "warning") {
+        std::string text;
+        std::getline(in >> std::ws, text);
+        UT_ErrorManager* manager = UTgetErrorManager();
+        if (kind == "error") {
+          manager->commonError(UT_ERROR_JUST_STRING, text.c_str());
+        } else {
+          manager->commonWarning(UT_ERROR_JUST_STRING, text.c_str());
+        }
         continue;
       }
       if (kind == "fail") {

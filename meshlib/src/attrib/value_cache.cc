@@ -35,6 +35,27 @@ SharedValue* find_hashed(const AttribValueCache& cache, const SharedValue& probe
   });
 }
 
+// The hash of a borrowed text under the cache's keys. The hasher is fed exactly what the
+// shared-text `hash` feeds it for a SharedString holding the same bytes (the bytes as one
+// sequence, then the one byte 0xFF), so both hash alike and a text can be looked up before any
+// block is made for it.
+std::uint64_t hash_text(const AttribValueCache& cache, std::string_view text) {
+  SipHasher13 hasher(Access::keys(cache));
+  hasher.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  hasher.write_u8(0xFF);
+  return hasher.finish();
+}
+
+// As find_hashed, for a borrowed text: a probe of the shared-text type compared bytewise, as the
+// shared-text `equals` compares two texts.
+SharedValue* find_text_hashed(const AttribValueCache& cache, std::string_view text,
+                              std::uint64_t hash) {
+  return Access::set(cache).find(hash, [text](const SharedValue& candidate) {
+    check_same_type(candidate.type, shared_text_type_id());
+    return shared_string_text(candidate.value) == text;
+  });
+}
+
 }  // namespace
 
 AttribValueCache new_value_cache() noexcept {
@@ -46,6 +67,13 @@ const SharedValue* value_cache_find(const AttribValueCache& cache, const SharedV
     return nullptr;
   }
   return find_hashed(cache, probe, hash_value(cache, probe));
+}
+
+const SharedValue* value_cache_find_text(const AttribValueCache& cache, std::string_view text) {
+  if (Access::set(cache).size() == 0) {
+    return nullptr;
+  }
+  return find_text_hashed(cache, text, hash_text(cache, text));
 }
 
 bool value_cache_insert(AttribValueCache& cache, SharedValue value) {
@@ -106,22 +134,22 @@ Result<Attribute*, AttribError> assign_shared_strings(Attribute& attribute,
     if (index < 0 || static_cast<std::uint64_t>(index) >= texts.size()) {
       continue;
     }
+    const std::string_view text = texts[static_cast<std::size_t>(index)];
     void* slot = elements.element(i);
-    SharedValue candidate =
-        shared_value_new(shared_string_copy(texts[static_cast<std::size_t>(index)]));
 
-    if (const SharedValue* cached = value_cache_find(cache, candidate)) {
+    if (const SharedValue* cached = value_cache_find_text(cache, text)) {
       replace_reference(slot, shared_string_retain(cached->value));
       continue;
     }
-    check_same_type(candidate.type, default_value.type);
-    if (candidate.ops->equals(candidate.bytes(), kSharedStringElementBytes, default_value.bytes(),
-                              kSharedStringElementBytes)) {
+    check_same_type(shared_text_type_id(), default_value.type);
+    if (shared_string_text(default_value.value) == text) {
       replace_reference(slot, shared_string_retain(default_value.value));
       continue;
     }
-    replace_reference(slot, shared_string_retain(candidate.value));
-    TESSALY_CHECK(value_cache_insert(cache, std::move(candidate)),
+    // A text new to the mesh: the one case that copies it.
+    SharedValue fresh = shared_value_new(shared_string_copy(text));
+    replace_reference(slot, shared_string_retain(fresh.value));
+    TESSALY_CHECK(value_cache_insert(cache, std::move(fresh)),
                   "assertion failed: cache.insert(new_value)");
   }
   return &attribute;

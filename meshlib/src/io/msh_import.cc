@@ -7,6 +7,7 @@
 #include "tessaly/values/alloc.h"
 #include "tessaly/values/fatal.h"
 #include "tessaly/values/span.h"
+#include "tessaly/values/text_sink.h"
 
 namespace tessaly {
 namespace {
@@ -37,6 +38,37 @@ TetrahedronBlocks count_tetrahedron_blocks(const MshElementSection& elements) {
   return counted;
 }
 
+MshImportError import_error(const StringSink& text) {
+  return MshImportError{byte_string_copy(text.view())};
+}
+
+MshImportError missing_section(std::string_view name) {
+  StringSink text;
+  text.write("the file has no ");
+  text.write(name);
+  text.write(" section");
+  return import_error(text);
+}
+
+// `position` is the place of the unlisted tag among the block's node tags; `block_number` the
+// block's place among all element blocks, from 0.
+MshImportError unlisted_tag(const MshElementBlock& block, std::size_t block_number,
+                            std::size_t position) {
+  StringSink text;
+  text.write("tetrahedron ");
+  write_decimal(text, std::uint64_t{position / kTetrahedronNodes + 1});
+  text.write(" of element block ");
+  write_decimal(text, std::uint64_t{block_number + 1});
+  text.write(" (entity ");
+  write_decimal(text, std::int64_t{block.entity_tag});
+  text.write(" of dimension ");
+  write_decimal(text, std::int64_t{block.entity_dim});
+  text.write(") in $Elements names node tag ");
+  write_decimal(text, std::uint64_t{block.node_tags[position]});
+  text.write(", which no node block lists");
+  return import_error(text);
+}
+
 UnstructuredMesh mesh_of(Vec<Position> positions, CellBlocks cells, Vec<CellType> block_types) {
   UnstructuredMesh mesh;
   mesh.positions = std::move(positions);
@@ -61,8 +93,9 @@ class PointNumbering {
 
   // Writes the point number of tags[i] to out[i] for every i below `count`, numbering the nodes
   // not met before. `out` may be `tags` itself: each tag is read before its number is written.
-  // False at the first tag that no node block lists; the entries before it are written then.
-  bool number(const std::uint64_t* tags, std::size_t count, std::uint64_t* out) {
+  // Returns `count`, or the position of the first tag that no node block lists (the entries
+  // before it are written then, that one is not).
+  std::size_t number(const std::uint64_t* tags, std::size_t count, std::uint64_t* out) {
     // Locals, so that the hot loop keeps no member or vector length in memory.
     const MshNodeIndex& index = index_;
     std::uint64_t* const point_of_slot = point_of_.data();
@@ -70,7 +103,7 @@ class PointNumbering {
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint64_t slot = index.find(tags[i]);
       if (slot == MshNodeIndex::kNoSlot) {
-        return false;
+        return i;
       }
       std::uint64_t point = point_of_slot[slot];
       if (point == kNoPoint) {
@@ -80,7 +113,7 @@ class PointNumbering {
       }
       out[i] = point;
     }
-    return true;
+    return count;
   }
 
   Vec<Position> take_positions() { return std::move(positions_); }
@@ -104,8 +137,11 @@ UnstructuredMesh tetrahedron_mesh(Vec<Position> positions, Vec<std::uint64_t> ce
 }  // namespace
 
 Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const ParsedMsh& parsed) {
-  if (!parsed.nodes.has_value() || !parsed.elements.has_value()) {
-    return MshImportError{};
+  if (!parsed.nodes.has_value()) {
+    return missing_section("$Nodes");
+  }
+  if (!parsed.elements.has_value()) {
+    return missing_section("$Elements");
   }
   const MshElementSection& elements = *parsed.elements;
   const TetrahedronBlocks counted = count_tetrahedron_blocks(elements);
@@ -120,12 +156,15 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const Parsed
   Vec<std::uint64_t> indices = Vec<std::uint64_t>::with_capacity(index_count);
   std::uint64_t* next_index = indices.data();
   Vec<std::uint64_t> cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
-  for (const MshElementBlock& block : elements.blocks) {
+  for (std::size_t b = 0; b < elements.blocks.size(); ++b) {
+    const MshElementBlock& block = elements.blocks[b];
     if (!is_tetrahedron_block(block)) {
       continue;
     }
-    if (!numbering.number(block.node_tags.data(), block.node_tags.size(), next_index)) {
-      return MshImportError{};
+    const std::size_t count = block.node_tags.size();
+    const std::size_t numbered = numbering.number(block.node_tags.data(), count, next_index);
+    if (numbered != count) {
+      return unlisted_tag(block, b, numbered);
     }
     next_index += block.node_tags.size();
     cell_counts.push_back(block.element_count);
@@ -137,8 +176,11 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const Parsed
 }
 
 Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(ParsedMsh parsed) {
-  if (!parsed.nodes.has_value() || !parsed.elements.has_value()) {
-    return MshImportError{};
+  if (!parsed.nodes.has_value()) {
+    return missing_section("$Nodes");
+  }
+  if (!parsed.elements.has_value()) {
+    return missing_section("$Elements");
   }
   MshElementSection& elements = *parsed.elements;
   const TetrahedronBlocks counted = count_tetrahedron_blocks(elements);
@@ -157,15 +199,17 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(Parsed
   // only the growth takes fresh memory. A tag that resolves to no node leaves the arrays half
   // rewritten, but the parsed file is this call's own and goes with the failure.
   Vec<std::uint64_t> indices;
-  for (MshElementBlock& block : elements.blocks) {
+  for (std::size_t b = 0; b < elements.blocks.size(); ++b) {
+    MshElementBlock& block = elements.blocks[b];
     if (!is_tetrahedron_block(block)) {
       continue;
     }
     const std::size_t count = block.node_tags.size();
     if (indices.capacity() == 0) {
       std::uint64_t* tags = block.node_tags.data();
-      if (!numbering.number(tags, count, tags)) {
-        return MshImportError{};
+      const std::size_t numbered = numbering.number(tags, count, tags);
+      if (numbered != count) {
+        return unlisted_tag(block, b, numbered);
       }
       const MshArrayParts<std::uint64_t> parts = block.node_tags.release();
       indices = Vec<std::uint64_t>::from_raw_parts(
@@ -174,12 +218,12 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(Parsed
     } else {
       // Written through a pointer; the length follows once the block is in.
       RawParts<std::uint64_t> filled = indices.release();
-      const bool resolved =
+      const std::size_t numbered =
           numbering.number(block.node_tags.data(), count, filled.data + filled.length);
-      filled.length += resolved ? count : 0;
+      filled.length += numbered;
       indices = Vec<std::uint64_t>::from_raw_parts(filled);
-      if (!resolved) {
-        return MshImportError{};
+      if (numbered != count) {
+        return unlisted_tag(block, b, numbered);
       }
     }
     cell_counts.push_back(block.element_count);

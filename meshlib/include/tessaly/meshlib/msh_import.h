@@ -20,9 +20,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "tessaly/meshlib/mesh.h"
 #include "tessaly/msh/msh_reader.h"
+#include "tessaly/values/byte_string.h"
 #include "tessaly/values/hashing.h"
 #include "tessaly/values/result.h"
 #include "tessaly/values/vec.h"
@@ -114,8 +116,13 @@ std::optional<Position> resolve_node_tag(const MshNodeIndex& index, std::uint64_
 // The same for a single question: indexes `section` first, so it costs as much as the index.
 std::optional<Position> resolve_node_tag(const MshNodeSection& section, std::uint64_t tag);
 
-// The one failure of the conversion; it carries nothing, whatever the cause.
-struct MshImportError {};
+// The one failure of the conversion, whatever the cause: what is wrong and where, for people
+// (nothing should branch on it), in the form the reader's refusals have.
+struct MshImportError {
+  ByteString message;
+
+  std::string_view text() const noexcept { return byte_string_view(message); }
+};
 
 // The tetrahedra of `parsed` (read only) as a new UnstructuredMesh: one cell block per element
 // block of type 4 that holds elements, in file order, with the cells' four point numbers in the
@@ -125,7 +132,8 @@ struct MshImportError {};
 // points and cells.
 //
 // Fails when the file has no node section or no element section, or when a tetrahedron names a
-// tag that no node block lists.
+// tag that no node block lists; the message then names the tag, the tetrahedron and its element
+// block (both counted from 1 in file order) with the block's entity.
 Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const ParsedMsh& parsed);
 
 // The same mesh, for a caller that has no further use for the parsed file (the load): the file

@@ -44,6 +44,13 @@ AttribValueCache new_value_cache() noexcept;
 // different types is forbidden").
 const SharedValue* value_cache_find(const AttribValueCache& cache, const SharedValue& probe);
 
+// The entry holding the bytes of `text` (borrowed), or null, found without making a block for
+// the text: a borrowed text hashes as a SharedString holding the same bytes does (the bytes, then
+// the byte 0xFF, under the cache's keys) and is compared bytewise, as `equals` compares texts.
+// An empty cache answers null without hashing; an entry of another type identity than shared
+// text is fatal when met, as in value_cache_find.
+const SharedValue* value_cache_find_text(const AttribValueCache& cache, std::string_view text);
+
 // Adds `value` (taken over, with its reference and its table) and returns true, or, when an
 // equal entry is present, destroys `value`, leaves the cache as it was and returns false. The
 // same fatal type check as value_cache_find.
@@ -65,8 +72,11 @@ std::uint64_t value_cache_len(const AttribValueCache& cache) noexcept;
 //   - otherwise a text equal to the attribute's default takes a reference to the default's block;
 //   - otherwise a new block with a copy of the text is made, referenced by the element and
 //     added to the cache.
-// The element's previous reference is released in every case where it changes. Indices past the
-// element count are never read; texts that no index names are neither copied nor cached.
+// The borrowed text is looked up and compared as it is (value_cache_find_text), so a text is
+// copied only when it is new to the mesh: the heap blocks a call makes follow the distinct new
+// texts, not the elements. The element's previous reference is released in every case where it
+// changes. Indices past the element count are never read; texts that no index names are neither
+// copied nor cached.
 //
 // Returns the attribute, or, with nothing changed:
 //   - KindMismatchFoundDirect for a Direct attribute;

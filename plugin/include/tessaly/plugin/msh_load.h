@@ -14,10 +14,13 @@ class GEO_Detail;
 namespace tessaly {
 
 // Parses `bytes` (borrowed for the call; no terminator needed) as an MSH 4.1 file and appends
-// its tetrahedra, and one point per node they use, to `detail`. Returns true on success, also
-// for a file without tetrahedra, which adds nothing. Returns false, with the detail unchanged,
-// when the reader refuses the bytes, when the file has no node or no element section, or when a
-// tetrahedron names a node tag that no node block lists. Writes no message and never throws.
+// its tetrahedra, and one point per node they use, to `detail`. Returns true on success. A file
+// without tetrahedra (also one without a $Nodes or an $Elements section) succeeds too: it adds
+// nothing and puts one warning on the host's error manager that says so and how many elements
+// of which types were read past. Returns false, with the detail unchanged, when the reader
+// refuses the bytes or a tetrahedron names a node tag that no node block lists; the reader's or
+// the conversion's message (what, and where in the file) then goes to the host's error manager
+// as one error. A load that adds tetrahedra leaves no message. Never throws.
 bool load_msh_into_detail(GEO_Detail& detail, std::string_view bytes) noexcept;
 
 }  // namespace tessaly
