@@ -4,8 +4,8 @@
 #   2. clang++, the same build and suite (warnings are errors in both);
 #   3. g++ Release: the same suite on the unsanitized build, whose large blocks take the paths
 #      the sanitizers turn off;
-#   4. g++ with the host kit's strict offset and index types: the plug-in, the bridge's host side
-#      and the command-line host, with their tests;
+#   4. the first build with the host kit's strict offset and index types: the plug-in, the
+#      bridge's host side and the command-line host, with their tests and the compile checks;
 #   5. source checks: clang-format, and generated tables that must match their generator.
 # Any failure, warning or sanitizer report stops the script with a non-zero status.
 set -euo pipefail
