@@ -4,7 +4,6 @@
 #include <memory>
 #include <variant>
 
-#include <GA/GA_Primitive.h>
 #include <GA/GA_Types.h>
 #include <GEO/GEO_Detail.h>
 #include <GEO/GEO_PolyCounts.h>
@@ -94,20 +93,17 @@ GA_Offset build_polygons(GEO_Detail& detail, const PointBlock& points, const GEO
 // The offset of the first vertex of the `count` primitives built from `first_primitive` on (they
 // have consecutive offsets, and their vertices too), read from what was built: vertex 0 of the
 // first of them that has a vertex. The host documents the vertex offset count only as an upper
-// bound of the vertex offsets, so it is not taken for this. GA_INVALID_OFFSET when they have no
-// vertex.
+// bound of the vertex offsets, so it is not taken for this. The detail's own queries answer
+// without making primitive objects. GA_INVALID_OFFSET when they have no vertex.
 GA_Offset first_vertex_of(const GEO_Detail& detail, GA_Offset first_primitive,
-                          std::uint64_t count) {
+                          std::uint64_t count) noexcept {
   if (!GAisValid(first_primitive)) {
     return GA_INVALID_OFFSET;
   }
   for (std::uint64_t k = 0; k < count; ++k) {
-    const GA_Primitive* primitive = detail.getPrimitive(first_primitive + static_cast<GA_Size>(k));
-    if (primitive == nullptr) {
-      break;
-    }
-    if (primitive->getVertexCount() > 0) {
-      return primitive->getVertexOffset(0);
+    const GA_Offset primitive = first_primitive + static_cast<GA_Size>(k);
+    if (detail.getPrimitiveVertexCount(primitive) > 0) {
+      return detail.getPrimitiveVertexOffset(primitive, 0);
     }
   }
   return GA_INVALID_OFFSET;
