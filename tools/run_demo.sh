@@ -20,8 +20,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq && apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake --preset release >/dev/null
-cmake --build --preset release --target tessaly-load GEO_Tessaly >/dev/null
+echo "== building tessaly-load and the plug-in GEO_Tessaly.so (release preset, in build/release)"
+if ! { cmake --preset release &&
+  cmake --build --preset release --target tessaly-load GEO_Tessaly; }; then
+  echo "run_demo.sh: the build failed; its errors are above" >&2
+  exit 1
+fi
+echo
 
 load=build/release/bin/tessaly-load
 echo "== summary lines"

@@ -10,8 +10,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 
-cmake --preset release >/dev/null
-cmake --build --preset release --target tessaly-load GEO_Tessaly msh-gen load_stages >/dev/null
+echo "== building tessaly-load, GEO_Tessaly.so, msh-gen and load_stages (release preset)"
+if ! { cmake --preset release &&
+  cmake --build --preset release --target tessaly-load GEO_Tessaly msh-gen load_stages; }; then
+  echo "time_load.sh: the build failed; its errors are above" >&2
+  exit 1
+fi
+echo
 bin=build/release/bin
 dir=build/release/timing
 mkdir -p "$dir"

@@ -1,6 +1,7 @@
 // tessaly-load: a command-line host for geometry plug-ins.
 //
 //   tessaly-load [--dso PATH] [--dump] FILE...
+//   tessaly-load --help
 //
 // It loads the plug-in library as the host does (by default GEO_Tessaly.so beside the
 // program), refuses one that does not report this host's release through HoudiniDSOVersion,
@@ -46,11 +47,27 @@ typedef void (*RegisterEntry)(void*);
 struct Options {
   std::string dso;
   bool dump = false;
+  bool help = false;
   std::vector<std::string> files;
 };
 
-void print_usage() {
-  std::fprintf(stderr, "usage: %s [--dso PATH] [--dump] FILE...\n", kProgram);
+void print_usage(std::FILE* out) {
+  std::fprintf(out, "usage: %s [--dso PATH] [--dump] FILE...\n", kProgram);
+}
+
+void print_help() {
+  print_usage(stdout);
+  std::fputs(
+      "Loads each FILE with the first translator of a geometry plug-in that accepts its name,\n"
+      "and prints one summary line per file.\n"
+      "  --dso PATH  the plug-in library (default: GEO_Tessaly.so beside this program)\n"
+      "  --dump      print each loaded detail on standard output, the summaries on standard\n"
+      "              error\n"
+      "  --          the arguments after it are files, even if they start with a dash\n"
+      "  --help      print this help and exit\n"
+      "Exit status: 0 when every file loaded, 1 when any file failed, 2 for a wrong command line\n"
+      "or a refused plug-in library.\n",
+      stdout);
 }
 
 // Fills `options`; false (after a message) for a command line that cannot be used.
@@ -62,6 +79,9 @@ bool parse_options(int argc, char** argv, Options& options) {
       options.files.push_back(arg);
     } else if (arg == "--") {
       only_files = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return true;
     } else if (arg == "--dump") {
       options.dump = true;
     } else if (arg == "--dso") {
@@ -212,8 +232,12 @@ bool load_file(const std::string& file, const Options& options) {
 int run(int argc, char** argv) {
   Options options;
   if (!parse_options(argc, argv, options)) {
-    print_usage();
+    print_usage(stderr);
     return kRefused;
+  }
+  if (options.help) {
+    print_help();
+    return std::fflush(stdout) == 0 ? 0 : kFileFailed;
   }
   if (options.dso.empty()) {
     options.dso = default_plugin_path(argc > 0 ? argv[0] : nullptr);

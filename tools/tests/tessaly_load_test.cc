@@ -1,14 +1,8 @@
 // Runs the built tessaly-load on files written by the tests, with the toy plug-ins.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -16,68 +10,23 @@
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using tessaly_tools_test::read_file;
+using tessaly_tools_test::Result;
 
 void write_file(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
 }
 
-// A fresh directory for one test, removed afterwards.
-class TessalyLoad : public ::testing::Test {
+class TessalyLoad : public tessaly_tools_test::ToolTest {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "tessaly_load_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs `program` with `args`; its standard output and error are kept in files of the test's
-  // directory. The status is the exit status, or 128 plus the signal that ended it.
   Result run(const std::vector<std::string>& args, const std::string& program = TESSALY_LOAD_PATH) {
-    const std::string out = (dir / "stdout").string();
-    const std::string err = (dir / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all = {program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all) {
-      argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    Result result;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << program;
-    if (spawned != 0) {
-      return result;
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = read_file(out);
-    result.err = read_file(err);
-    return result;
+    return tessaly_tools_test::run_program(program, args, dir);
   }
   Result run_toy(std::vector<std::string> args) {
     args.insert(args.begin(), {"--dso", TOY_GOOD_PATH});
@@ -88,8 +37,6 @@ class TessalyLoad : public ::testing::Test {
     write_file(path, text);
     return path.string();
   }
-
-  fs::path dir;
 };
 
 const char* const kMesh =
@@ -264,6 +211,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Usage{"dso_without_path", {"--dso"}, "--dso needs a path"},
                       Usage{"unknown_option", {"--fast", "a.toy"}, "unknown option --fast"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Help goes to standard output with status 0, before any library is loaded (the default one
+// beside the program need not exist) and whatever else is on the line.
+class Help : public TessalyLoad, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(Help, PrintsUsageOnStandardOutputWithStatus0) {
+  const fs::path program = dir / "tessaly-load";
+  fs::copy_file(TESSALY_LOAD_PATH, program);
+  const Result r = run(GetParam(), program.string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("usage: tessaly-load [--dso PATH] [--dump] FILE...\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("--dump"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, Help,
+                         ::testing::Values(std::vector<std::string>{"--help"},
+                                           std::vector<std::string>{"-h"},
+                                           std::vector<std::string>{"--dump", "--help"},
+                                           std::vector<std::string>{"a.toy", "--help"}));
+
+TEST_F(TessalyLoad, AHelpAfterDoubleDashIsAFile) {
+  const Result r = run_toy({"--", "--help"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "tessaly-load: --help: no registered translator accepts this file name\n");
+}
 
 TEST_F(TessalyLoad, FilesAfterDoubleDashMayStartWithADash) {
   const std::string mesh = file("-mesh.toy", kMesh);
