@@ -225,22 +225,47 @@ void expect_same_mesh(const UnstructuredMesh& got, const UnstructuredMesh& want)
   EXPECT_EQ(value_cache_len(got.value_cache), 0u);
 }
 
-// The file converted both ways, read only and owned (where one tetrahedron block's array
-// becomes the index list), which must agree; the read-only result.
+MshTetrahedra convert_direct(ParsedMsh parsed) {
+  Result<MshTetrahedra, MshImportError> result = msh_tetrahedra_from_owned_msh(std::move(parsed));
+  if (!result.is_ok()) {
+    ADD_FAILURE() << "the direct conversion failed";
+    return MshTetrahedra();
+  }
+  return std::move(result).take_value();
+}
+
+// The load's direct form agrees with the mesh: the same points, cell blocks and numbers.
+void expect_same_tetrahedra(const MshTetrahedra& got, const UnstructuredMesh& want) {
+  EXPECT_EQ(to_vector(got.positions), to_vector(want.positions));
+  EXPECT_EQ(Tags(got.point_numbers.begin(), got.point_numbers.end()),
+            to_vector(want.cells.indices));
+  Tags offsets = {0};
+  for (const std::uint64_t cells : got.cell_counts) {
+    offsets.push_back(offsets.back() + cells);
+  }
+  EXPECT_EQ(offsets, to_vector(want.cells.block_cell_offsets));
+}
+
+// The file converted every way, read only, owned (where one tetrahedron block's array may
+// become the index list) and in the load's direct form, which must agree; the read-only result.
 UnstructuredMesh convert_both(const GenMesh& file) {
   UnstructuredMesh mesh = convert(parse(file));
   expect_same_mesh(convert_owned(parse(file)), mesh);
+  expect_same_tetrahedra(convert_direct(parse(file)), mesh);
   return mesh;
 }
 
-std::string message_of(const Result<UnstructuredMesh, MshImportError>& result) {
+template <class T>
+std::string message_of(const Result<T, MshImportError>& result) {
   return result.is_err() ? std::string(result.error().text()) : "(no failure)";
 }
 
-// Both conversions of `file` fail with `message`.
+// Every conversion of `file` (read only, owned, and the load's direct form) fails with
+// `message`.
 void expect_both_fail(const GenMesh& file, const std::string& message, const std::string& what) {
   EXPECT_EQ(message_of(unstructured_mesh_from_msh(parse(file))), message) << what;
   EXPECT_EQ(message_of(unstructured_mesh_from_owned_msh(parse(file))), message) << what;
+  EXPECT_EQ(message_of(msh_tetrahedra_from_owned_msh(parse(file))), message) << what;
 }
 
 // The message of a tetrahedron (counted from 1 in its block) naming an unlisted tag in element
@@ -274,6 +299,27 @@ TEST(UnstructuredMeshFromMsh, NumbersPointsInOrderOfFirstReference) {
   EXPECT_EQ(attrib_dict_len(mesh.cell_attribs), 0u);
   EXPECT_EQ(attrib_dict_len(mesh.cell_vertex_attribs), 0u);
   EXPECT_EQ(value_cache_len(mesh.value_cache), 0u);
+}
+
+// Tags past 32 bits keep the element block's tags in 64 bits; a block of small tags after it
+// keeps 32. Every conversion gives the same mesh, whichever block comes first.
+TEST(UnstructuredMeshFromMsh, TagsPast32BitsInAnyBlock) {
+  constexpr std::uint64_t kBig = (std::uint64_t{1} << 40) + 7;
+  for (const bool big_first : {true, false}) {
+    SCOPED_TRACE(big_first ? "64-bit tags first" : "32-bit tags first");
+    GenMesh file = mesh_with_nodes({{3, kBig, 9, 11}});
+    const Tags big = {kBig, 3, 9, 11};
+    const Tags small = {11, 9, 3, 3};
+    add_tets(file, big_first ? big : small);
+    add_tets(file, big_first ? small : big);
+    const ParsedMsh parsed = parse(file);
+    ASSERT_TRUE(parsed.elements.has_value());
+    EXPECT_EQ(parsed.elements->blocks[0].node_tags.narrow(), !big_first);
+    EXPECT_EQ(parsed.elements->blocks[1].node_tags.narrow(), big_first);
+    const UnstructuredMesh mesh = convert_both(file);
+    EXPECT_EQ(to_vector(mesh.cells.indices),
+              big_first ? (Tags{0, 1, 2, 3, 3, 2, 1, 1}) : (Tags{0, 1, 2, 2, 3, 2, 1, 0}));
+  }
 }
 
 TEST(UnstructuredMeshFromMsh, OneCellBlockPerTetrahedronBlockThatHoldsElements) {
@@ -404,9 +450,10 @@ TEST(UnstructuredMeshFromMsh, FailsOnATagThatNoNodeBlockLists) {
 
 // ---- the owned conversion --------------------------------------------------------------------
 
-// The only tetrahedron block's array of node tags, rewritten into point numbers, is the mesh's
-// index list; the element blocks of other types around it are left out as ever.
-TEST(UnstructuredMeshFromOwnedMsh, TheOnlyTetrahedronBlocksArrayBecomesTheIndexList) {
+// The only tetrahedron block's array of node tags, rewritten into point numbers, is the direct
+// form's list of numbers (its 32-bit tags hold 32-bit numbers); the element blocks of other
+// types around it are left out as ever.
+TEST(UnstructuredMeshFromOwnedMsh, TheOnlyTetrahedronBlocksArrayBecomesThePointNumbers) {
   GenMesh file = mesh_with_nodes({{3, 7, 9, 11}, {12}});
   add_elements(file, 1, 2, {3, 12});
   add_tets(file, {7, 3, 9, 7, 9, 3, 7, 3, 11, 12, 3, 9});
@@ -414,9 +461,12 @@ TEST(UnstructuredMeshFromOwnedMsh, TheOnlyTetrahedronBlocksArrayBecomesTheIndexL
   add_tets(file, {});
   ParsedMsh parsed = parse(file);
   ASSERT_TRUE(parsed.elements.has_value());
-  const std::uint64_t* tags = parsed.elements->blocks[1].node_tags.data();
-  const UnstructuredMesh mesh = convert_owned(std::move(parsed));
-  EXPECT_EQ(mesh.cells.indices.data(), tags);
+  ASSERT_TRUE(parsed.elements->blocks[1].node_tags.narrow());
+  const std::uint32_t* tags = parsed.elements->blocks[1].node_tags.narrow_tags().data();
+  const MshTetrahedra direct = convert_direct(std::move(parsed));
+  EXPECT_EQ(direct.point_numbers.data(), tags);
+  const UnstructuredMesh mesh = convert_owned(parse(file));
+  expect_same_tetrahedra(direct, mesh);
   EXPECT_EQ(to_vector(mesh.cells.indices), (Tags{0, 1, 2, 0, 2, 1, 0, 1, 3, 4, 1, 2}));
   EXPECT_EQ(to_vector(mesh.positions),
             (std::vector<Position>{listed_at(7, 0, 1), listed_at(3, 0, 0), listed_at(9, 0, 2),
@@ -427,7 +477,8 @@ TEST(UnstructuredMeshFromOwnedMsh, TheOnlyTetrahedronBlocksArrayBecomesTheIndexL
 
 // Past a megabyte the reader's arrays and the mesh's blocks are page blocks (outside the
 // sanitizers): the block made by one is freed by the other, in a reuse scope or not. With several
-// tetrahedron blocks the first one's array grows to hold them all.
+// tetrahedron blocks the first one's array grows to hold them all. The owned mesh, whose 64-bit
+// indices cannot take the place of 32-bit tags, agrees with it.
 TEST(UnstructuredMeshFromOwnedMsh, ALargeBlockChangesHandsAndIsFreedByTheMesh) {
   for (const std::uint32_t tet_blocks : {1u, 3u}) {
     GenOptions options;
@@ -445,16 +496,19 @@ TEST(UnstructuredMeshFromOwnedMsh, ALargeBlockChangesHandsAndIsFreedByTheMesh) {
       }
       ParsedMsh parsed = parse(file);
       ASSERT_TRUE(parsed.elements.has_value());
-      const std::uint64_t* tags = nullptr;
+      const std::uint32_t* tags = nullptr;
       for (const MshElementBlock& block : parsed.elements->blocks) {
         if (block.element_type == 4 && block.element_count != 0 && tags == nullptr) {
-          tags = block.node_tags.data();
+          ASSERT_TRUE(block.node_tags.narrow());
+          tags = block.node_tags.narrow_tags().data();
         }
       }
-      const UnstructuredMesh mesh = convert_owned(std::move(parsed));
+      const MshTetrahedra direct = convert_direct(std::move(parsed));
       if (tet_blocks == 1) {
-        EXPECT_EQ(mesh.cells.indices.data(), tags);
+        EXPECT_EQ(direct.point_numbers.data(), tags);
       }
+      const UnstructuredMesh mesh = convert_owned(parse(file));
+      expect_same_tetrahedra(direct, mesh);
       EXPECT_EQ(to_vector(mesh.cells.indices), expected.indices);
       EXPECT_EQ(to_vector(mesh.cells.block_cell_offsets), expected.cell_offsets);
       EXPECT_EQ(std::vector<Position>(mesh.positions.begin(), mesh.positions.end()),

@@ -38,7 +38,7 @@ std::uint64_t parsed_bytes(const tessaly::ParsedMsh& parsed) {
     bytes += 8 * (b.tags.capacity() + b.coordinates.capacity());
   }
   for (const auto& b : parsed.elements->blocks) {
-    bytes += 8 * b.node_tags.capacity();
+    bytes += b.node_tags.capacity_bytes();
   }
   return bytes;
 }

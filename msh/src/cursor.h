@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 // Unwinds a parsing function once the cursor has recorded a failure.
@@ -36,6 +37,82 @@ inline std::uint32_t msh_swap(std::uint32_t v) noexcept {
 inline std::uint64_t msh_swap(std::uint64_t v) noexcept {
   return __builtin_bswap64(v);
 }
+
+// A mask of the bytes of an eight-byte word (read in this machine's order from text) that are
+// not ASCII digits: the high bit of each such byte, exact up to the first one (a borrow or carry
+// only reaches the bytes after it).
+inline std::uint64_t msh_non_digits(std::uint64_t word) noexcept {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "text words are read little-endian");
+  constexpr std::uint64_t kZeros = 0x3030303030303030;
+  constexpr std::uint64_t kPastNine = 0x4646464646464646;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  return ((word - kZeros) | (word + kPastNine)) & kHighBits;
+}
+
+// The value of the first `count` (1 to 8) bytes of `word`, all ASCII digits, the first the most
+// significant: pairs, then quadruples, then the eight are combined in three multiplications.
+inline std::uint64_t msh_digits_value(std::uint64_t word, unsigned count) noexcept {
+  std::uint64_t v = (word - 0x3030303030303030) << (8 * (8 - count));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FF;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFF;
+  return (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
+}
+
+inline std::uint64_t msh_power_of_ten(unsigned exponent) noexcept {
+  static constexpr std::uint64_t kPowers[9] = {1,      10,      100,      1000,     10000,
+                                               100000, 1000000, 10000000, 100000000};
+  return kPowers[exponent];
+}
+
+// A size value at p (where no whitespace is left before it) in its common form: an optional '+',
+// 1 to 16 digits and a whitespace byte, with at least 17 bytes left. Returns the position after
+// the digits and sets `value`, or null (value unset) for any other form or place, which the
+// caller then reads the general way: the two agree wherever this one answers.
+inline const char* msh_quick_size(const char* p, const char* end, std::uint64_t& value) noexcept {
+  if (end - p < 17) {
+    return nullptr;
+  }
+  const char* digits = *p == '+' ? p + 1 : p;
+  std::uint64_t word;
+  std::memcpy(&word, digits, 8);
+  const std::uint64_t stops = msh_non_digits(word);
+  if (stops != 0) {
+    const unsigned count = static_cast<unsigned>(__builtin_ctzll(stops)) / 8;
+    if (count == 0 || !msh_is_space(static_cast<char>(word >> (8 * count)))) {
+      return nullptr;
+    }
+    value = msh_digits_value(word, count);
+    return digits + count;
+  }
+  std::uint64_t low;
+  std::memcpy(&low, digits + 8, 8);
+  const std::uint64_t low_stops = msh_non_digits(low);
+  if (low_stops == 0) {
+    return nullptr;
+  }
+  const unsigned count = static_cast<unsigned>(__builtin_ctzll(low_stops)) / 8;
+  if (!msh_is_space(static_cast<char>(low >> (8 * count)))) {
+    return nullptr;
+  }
+  const std::uint64_t high = msh_digits_value(word, 8);
+  value = count == 0 ? high : high * msh_power_of_ten(count) + msh_digits_value(low, count);
+  return digits + 8 + count;
+}
+
+// `count` (at most 16) size values from p in the common form of msh_quick_size, each after any
+// whitespace, all within the next 64 bytes (of which at least 96 must be left): a line of an
+// element block. The whitespace and digit bytes of the window are found at once, so that the
+// numbers' values do not wait on one another. Returns the position after the last number and
+// fills values[0 .. count), or null (values unset) when any of them is not of that form or the
+// window does not hold them all; the caller then reads them one by one, which agrees wherever
+// this answers.
+const char* msh_quick_size_run(const char* p, const char* end, unsigned count,
+                               std::uint64_t* values) noexcept;
+
+// The value of a real that std::from_chars found out of range, [start, next) being its digits,
+// point and exponent (no leading '+'): infinity when its magnitude is beyond the double range,
+// zero below it, with its sign.
+double msh_out_of_range_real(const char* start, const char* next) noexcept;
 
 class MshCursor {
  public:
@@ -83,19 +160,44 @@ class MshCursor {
   bool double_value(double& value) { return binary_ ? binary_double(value) : text_number(value); }
 
   // A whitespace-delimited text number of type T; the token must end at whitespace or at the end
-  // of the input.
+  // of the input. A leading '+' is taken as strtod takes it. A real beyond the double range
+  // reads as infinity and one below it as zero, with its sign (as strtod gives them); an integer
+  // that does not fit T is refused.
   template <class T>
   bool text_number(T& value) {
     skip_space();
     if (pos_ == end_) {
       return truncated();
     }
-    const auto [next, ec] = std::from_chars(pos_, end_, value);
+    const char* const start = after_plus(pos_);
+    auto [next, ec] = std::from_chars(start, end_, value);
+    if constexpr (std::is_floating_point_v<T>) {
+      if (ec == std::errc::result_out_of_range) {
+        value = static_cast<T>(msh_out_of_range_real(start, next));
+        ec = std::errc();
+      }
+    }
     if (ec == std::errc() && (next == end_ || msh_is_space(*next))) {
       pos_ = next;
       return true;
     }
     return number_error(ec == std::errc::result_out_of_range);
+  }
+
+  // The same for a size value, the bulk of a text file (node and element tags): the common form
+  // is read a word at a time (msh_quick_size); anything else takes the general road above, which
+  // gives every refusal its message.
+  bool text_number(std::uint64_t& value) {
+    const char* p = pos_;
+    while (p != end_ && msh_is_space(*p)) {
+      ++p;
+    }
+    if (const char* next = msh_quick_size(p, end_, value)) {
+      pos_ = next;
+      return true;
+    }
+    pos_ = p;
+    return text_number<std::uint64_t>(value);
   }
 
   bool binary_size(std::uint64_t& value) {
@@ -138,6 +240,15 @@ class MshCursor {
     }
     pos_ += sizeof(U);
     return true;
+  }
+
+  // Where a number starting at p begins once a leading '+' is passed over: a sign after the '+'
+  // stays, so that the number's parse refuses it.
+  const char* after_plus(const char* p) const noexcept {
+    if (*p == '+' && end_ - p >= 2 && p[1] != '-' && p[1] != '+') {
+      return p + 1;
+    }
+    return p;
   }
 
   // A size value of the file's width at p, in this machine's order. A 16-byte value whose high

@@ -1,8 +1,10 @@
 #include "tessaly/msh/msh_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 
 #include "cursor.h"
 #include "element_types.h"
@@ -88,6 +90,22 @@ bool skip_section(MshCursor& c, std::string_view name) {
   return c.fail(start, "truncated content: no " + end_word + " line");
 }
 
+// Names are short; a longer one is refused rather than read to its end.
+constexpr std::size_t kMaxSectionName = 255;
+
+// The name at the cursor (which is at its '$'), up to the whitespace after it or the end, but
+// at most kMaxSectionName + 1 bytes: a longer name comes back cut to that length.
+std::string_view section_name(MshCursor& c) {
+  const char* start = c.pos();
+  const std::size_t limit = std::min(c.remaining(), kMaxSectionName + 1);
+  std::size_t length = 0;
+  while (length < limit && !msh_is_space(start[length])) {
+    ++length;
+  }
+  c.set_pos(start + length);
+  return std::string_view(start, length);
+}
+
 bool parse_sections(MshCursor& c, ParsedMsh& out) {
   MSH_TRY(parse_header(c, out.header));
   for (;;) {
@@ -96,9 +114,18 @@ bool parse_sections(MshCursor& c, ParsedMsh& out) {
       return true;
     }
     const char* start = c.pos();
-    const std::string_view name = c.token();
     c.set_section("the file");
-    if (name.size() < 2 || name[0] != '$') {
+    // The first byte decides whether a section starts here, and a name is read no further than
+    // its bound: garbage after a section costs nothing to refuse, however long it runs.
+    if (*start != '$') {
+      return c.fail(start, "expected a section name");
+    }
+    const std::string_view name = section_name(c);
+    if (name.size() > kMaxSectionName) {
+      return c.fail(start,
+                    "a section name longer than " + std::to_string(kMaxSectionName) + " bytes");
+    }
+    if (name.size() < 2) {
       return c.fail(start, "expected a section name");
     }
     if (name.substr(0, 4) == "$End") {

@@ -1,5 +1,6 @@
 #include "sections.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -10,6 +11,17 @@ namespace tessaly {
 namespace {
 
 constexpr std::uint64_t kMaxTag = std::numeric_limits<std::uint64_t>::max();
+
+// A text parse asks for the pages of its arrays this many bytes ahead of its writes: a file
+// that declares more than it holds then costs at most this much memory past what it filled. A
+// binary parse asks for a whole array at once, since its count is checked against the exact
+// bytes that it takes.
+constexpr std::uint64_t kTextStretchBytes = std::uint64_t{1} << 20;
+
+// Elements per stretch of an array of `per` values of 8 bytes each (at least one element).
+std::uint64_t text_stretch(std::uint64_t per) {
+  return std::max<std::uint64_t>(1, kTextStretchBytes / (8 * std::max<std::uint64_t>(per, 1)));
+}
 
 // Binary size values of one width and byte order, so that the bulk loops compile to plain loads.
 template <unsigned Width, bool Swap>
@@ -87,15 +99,13 @@ bool read_section_header(MshCursor& c, std::uint64_t& blocks, std::uint64_t& cou
   MSH_TRY(c.size_value(count));
   MSH_TRY(c.size_value(min_tag));
   MSH_TRY(c.size_value(max_tag));
-  // A section that declares no blocks and no tags has no tags to bound: an empty mesh is written
-  // as "0 0 0 0", and such a file is usable (it holds nothing).
-  if (blocks == 0 && count == 0) {
-    return true;
-  }
-  if (min_tag == 0) {
+  // A section that declares no entries has no tags to bound, whatever its bounds say and however
+  // many (empty) blocks follow: an empty mesh is written as "0 0 0 0", and a single empty block
+  // as "1 0 1 0".
+  if (count != 0 && min_tag == 0) {
     return c.fail(at, std::string("the smallest ") + what + " tag is 0");
   }
-  if (max_tag < min_tag) {
+  if (count != 0 && max_tag < min_tag) {
     return c.fail(at, std::string("the largest ") + what + " tag is below the smallest");
   }
   return c.count_fits(blocks, c.min_bytes(1, 3, 0));
@@ -165,6 +175,7 @@ bool binary_node_tags(MshCursor& c, MshNodeBlock& block) {
     block.first_tag = first;
   } else {
     block.tags.resize(n);
+    block.tags.populate(0, n);
     std::uint64_t* out = block.tags.data();
     if constexpr (C::kWidth == 8 && !C::kSwap) {
       std::memcpy(out, start, n * 8);
@@ -181,44 +192,52 @@ bool binary_node_tags(MshCursor& c, MshNodeBlock& block) {
   return true;
 }
 
-bool text_node_tags(MshCursor& c, MshNodeBlock& block) {
+// Text node tags are read twice when a block keeps them: once to check them and find whether
+// they run first, first + 1, ... (then nothing is kept), and once more, after the coordinates,
+// to keep them. So the tags' array is made only once the file has shown that it holds the
+// block's coordinates as well: a block that declares more nodes than the file holds costs no
+// memory for its tags. The second read cannot fail.
+bool check_text_node_tags(MshCursor& c, MshNodeBlock& block) {
   const std::uint64_t n = block.node_count;
   std::uint64_t first = 0;
   MSH_TRY(c.text_number(first));
-  std::uint64_t i = 1;
-  std::uint64_t mismatch = 0;
-  const bool may_run = first <= kMaxTag - (n - 1);
-  if (may_run) {
-    for (; i < n; ++i) {
-      MSH_TRY(c.text_number(mismatch));
-      if (mismatch != first + i) {
-        break;
-      }
-    }
-    if (i == n) {
-      block.sequential_tags = true;
-      block.first_tag = first;
-      return true;
-    }
+  bool runs = first <= kMaxTag - (n - 1);
+  for (std::uint64_t i = 1; i < n; ++i) {
+    std::uint64_t tag = 0;
+    MSH_TRY(c.text_number(tag));
+    runs = runs && tag == first + i;
   }
-  // The tags ran from `first` up to position i, where `mismatch` was read (if it was).
-  block.tags.resize(n);
-  std::uint64_t* out = block.tags.data();
-  for (std::uint64_t k = 0; k < i; ++k) {
-    out[k] = first + k;
-  }
-  if (may_run) {
-    out[i++] = mismatch;
-  }
-  for (; i < n; ++i) {
-    MSH_TRY(c.text_number(out[i]));
-  }
+  block.sequential_tags = runs;
+  block.first_tag = runs ? first : 0;
   return true;
 }
 
-bool read_doubles(MshCursor& c, double* out, std::uint64_t count) {
+bool keep_text_node_tags(MshCursor& c, const char* tags_at, MshNodeBlock& block) {
+  const std::uint64_t n = block.node_count;
+  const char* const after = c.pos();
+  c.set_pos(tags_at);
+  block.tags.resize(n);
+  std::uint64_t* out = block.tags.data();
+  const std::uint64_t stretch = text_stretch(1);
+  for (std::uint64_t i = 0; i < n; ++i) {
+    if (i % stretch == 0) {
+      block.tags.populate(i, stretch);
+    }
+    MSH_TRY(c.text_number(out[i]));
+  }
+  c.set_pos(after);
+  return true;
+}
+
+bool read_doubles(MshCursor& c, MshVector<double>& values) {
+  double* const out = values.data();
+  const std::uint64_t count = values.size();
   if (!c.binary()) {
+    const std::uint64_t stretch = text_stretch(1);
     for (std::uint64_t k = 0; k < count; ++k) {
+      if (k % stretch == 0) {
+        values.populate(k, stretch);
+      }
       MSH_TRY(c.text_number(out[k]));
     }
     return true;
@@ -226,6 +245,7 @@ bool read_doubles(MshCursor& c, double* out, std::uint64_t count) {
   if (c.remaining() / 8 < count) {
     return c.truncated();
   }
+  values.populate(0, count);
   std::memcpy(out, c.pos(), count * 8);
   if (c.swapped()) {
     for (std::uint64_t k = 0; k < count; ++k) {
@@ -257,11 +277,14 @@ bool parse_node_block(MshCursor& c, MshNodeBlock& block) {
   }
   if (c.binary()) {
     MSH_TRY(with_codec(c, [&](auto codec) { return binary_node_tags<decltype(codec)>(c, block); }));
-  } else {
-    MSH_TRY(text_node_tags(c, block));
+    block.coordinates.resize(3 * n);
+    return read_doubles(c, block.coordinates);
   }
+  const char* const tags_at = c.pos();
+  MSH_TRY(check_text_node_tags(c, block));
   block.coordinates.resize(3 * n);
-  return read_doubles(c, block.coordinates.data(), 3 * n);
+  MSH_TRY(read_doubles(c, block.coordinates));
+  return block.sequential_tags || keep_text_node_tags(c, tags_at, block);
 }
 
 // Whether the blocks' tags, in file order, run on from one block to the next.
@@ -291,10 +314,11 @@ void mark_sequential_section(MshNodeSection& section) {
 
 // Element by element: the tag, then the node tags. Nodes is a compile-time node count, or 0 for
 // one known only at run time. The element tag is checked (it must fit 64 bits) but not kept:
-// nothing reads it.
-template <class C, unsigned Nodes>
-const char* copy_elements(const char* p, std::uint64_t count, std::uint32_t nodes,
-                          std::uint64_t* node_tags, std::uint64_t& high) {
+// nothing reads it. Tags are stored as Tag; for 32-bit storage, `wide` collects the bits above
+// them, which tell that the block needs 64-bit storage after all.
+template <class C, unsigned Nodes, class Tag>
+const char* copy_elements(const char* p, std::uint64_t count, std::uint32_t nodes, Tag* node_tags,
+                          std::uint64_t& high, std::uint64_t& wide) {
   const std::uint32_t per = Nodes != 0 ? Nodes : nodes;
   for (std::uint64_t i = 0; i < count; ++i) {
     if constexpr (C::kWidth == 16) {
@@ -302,7 +326,11 @@ const char* copy_elements(const char* p, std::uint64_t count, std::uint32_t node
     }
     p += C::kWidth;
     for (std::uint32_t j = 0; j < per; ++j) {
-      node_tags[j] = C::load(p, high);
+      const std::uint64_t tag = C::load(p, high);
+      if constexpr (sizeof(Tag) < 8 && C::kWidth > 4) {
+        wide |= tag >> 32;
+      }
+      node_tags[j] = static_cast<Tag>(tag);
       p += C::kWidth;
     }
     node_tags += per;
@@ -310,27 +338,34 @@ const char* copy_elements(const char* p, std::uint64_t count, std::uint32_t node
   return p;
 }
 
-template <class C>
-bool binary_elements(MshCursor& c, MshElementBlock& block) {
+// Reads the block's elements into node_tags, an array of Tag that holds room for them all.
+// False with `wide` set when a tag does not fit a Tag of 32 bits (nothing is recorded then:
+// the caller reads the block again into 64-bit storage).
+template <class C, class Tag>
+bool binary_elements(MshCursor& c, const MshElementBlock& block, Tag* nodes, bool& wide_tags) {
   const std::uint64_t n = block.element_count;
   const std::uint32_t per = block.nodes_per_element;
   const char* const start = c.pos();
-  std::uint64_t* nodes = block.node_tags.data();
   std::uint64_t high = 0;
+  std::uint64_t wide = 0;
   const char* end = nullptr;
   switch (per) {
     case 4:
-      end = copy_elements<C, 4>(start, n, per, nodes, high);
+      end = copy_elements<C, 4>(start, n, per, nodes, high, wide);
       break;
     case 3:
-      end = copy_elements<C, 3>(start, n, per, nodes, high);
+      end = copy_elements<C, 3>(start, n, per, nodes, high, wide);
       break;
     case 10:
-      end = copy_elements<C, 10>(start, n, per, nodes, high);
+      end = copy_elements<C, 10>(start, n, per, nodes, high, wide);
       break;
     default:
-      end = copy_elements<C, 0>(start, n, per, nodes, high);
+      end = copy_elements<C, 0>(start, n, per, nodes, high, wide);
       break;
+  }
+  if (wide != 0) {
+    wide_tags = true;
+    return false;
   }
   if (high != 0) {
     return refuse_too_large<C>(c, start, n * (1 + std::uint64_t{per}));
@@ -339,19 +374,125 @@ bool binary_elements(MshCursor& c, MshElementBlock& block) {
   return true;
 }
 
-bool text_elements(MshCursor& c, MshElementBlock& block) {
+// The next text size value, read through a local position so that the element loop keeps it in
+// a register: the common form in place, anything else through the cursor.
+inline bool next_text_size(MshCursor& c, const char*& p, std::uint64_t& value) {
+  const char* const end = c.end();
+  while (p != end && msh_is_space(*p)) {
+    ++p;
+  }
+  if (const char* next = msh_quick_size(p, end, value)) {
+    p = next;
+    return true;
+  }
+  c.set_pos(p);
+  const bool read = c.text_number<std::uint64_t>(value);
+  p = c.pos();
+  return read;
+}
+
+// At most this many numbers per element are read as one line (msh_quick_size_run).
+constexpr std::uint32_t kQuickLineNumbers = 8;
+
+// The same for text; `wide_tags` is set (and false returned, nothing recorded) at the first tag
+// that does not fit a 32-bit Tag.
+template <class Tag>
+bool text_elements(MshCursor& c, const MshElementBlock& block, MshVector<Tag>& tags,
+                   bool& wide_tags) {
   const std::uint64_t n = block.element_count;
   const std::uint32_t per = block.nodes_per_element;
-  std::uint64_t* nodes = block.node_tags.data();
+  Tag* nodes = tags.data();
+  const char* p = c.pos();
+  const char* const end = c.end();
+  const bool by_lines = per + 1 <= kQuickLineNumbers;
+  const std::uint64_t stretch = text_stretch(per);
+  constexpr std::uint64_t kLargest = static_cast<Tag>(~std::uint64_t{0});
   for (std::uint64_t i = 0; i < n; ++i) {
+    if (i % stretch == 0) {
+      tags.populate(i * per, stretch * per);
+    }
+    if (by_lines) {
+      // The element tag (checked, not kept) and the node tags in one go, where they all have
+      // the common form; otherwise number by number below.
+      std::uint64_t values[kQuickLineNumbers];
+      if (const char* next = msh_quick_size_run(p, end, per + 1, values)) {
+        std::uint64_t largest = 0;
+        for (std::uint32_t j = 0; j < per; ++j) {
+          largest = std::max(largest, values[j + 1]);
+          nodes[j] = static_cast<Tag>(values[j + 1]);
+        }
+        if (largest > kLargest) {
+          wide_tags = true;
+          return false;
+        }
+        nodes += per;
+        p = next;
+        continue;
+      }
+    }
     std::uint64_t tag = 0;  // checked, not kept
-    MSH_TRY(c.text_number(tag));
+    MSH_TRY(next_text_size(c, p, tag));
     for (std::uint32_t j = 0; j < per; ++j) {
-      MSH_TRY(c.text_number(nodes[j]));
+      std::uint64_t node = 0;
+      MSH_TRY(next_text_size(c, p, node));
+      if (node > kLargest) {
+        wide_tags = true;
+        return false;
+      }
+      nodes[j] = static_cast<Tag>(node);
     }
     nodes += per;
   }
+  c.set_pos(p);
   return true;
+}
+
+// Reads the elements into tags of one width: 32 bits first, and when a tag does not fit them,
+// the whole block again into 64 (the cursor goes back to the block's first element). A
+// refusal in the 32-bit read is the refusal of the 64-bit one, since both read the same numbers
+// in the same order and only the storage differs.
+bool read_element_tags(MshCursor& c, MshElementBlock& block) {
+  const std::uint64_t count = block.element_count * block.nodes_per_element;
+  const char* const first = c.pos();
+  MshTagArray& tags = block.node_tags;
+  bool wide = false;
+  if (!c.binary() || c.width() > 4) {
+    tags.set_narrow(true);
+    MshVector<std::uint32_t>& narrow = tags.narrow_tags();
+    narrow.resize(count);
+    bool read = false;
+    if (!c.binary()) {
+      read = text_elements(c, block, narrow, wide);
+    } else {
+      narrow.populate(0, count);
+      read = with_codec(c, [&](auto codec) {
+        return binary_elements<decltype(codec)>(c, block, narrow.data(), wide);
+      });
+    }
+    if (!wide) {
+      return read;
+    }
+    narrow = MshVector<std::uint32_t>();
+    c.set_pos(first);
+  } else {
+    // Sizes of at most 4 bytes always fit.
+    tags.set_narrow(true);
+    MshVector<std::uint32_t>& narrow = tags.narrow_tags();
+    narrow.resize(count);
+    narrow.populate(0, count);
+    return with_codec(c, [&](auto codec) {
+      return binary_elements<decltype(codec)>(c, block, narrow.data(), wide);
+    });
+  }
+  tags.set_narrow(false);
+  MshVector<std::uint64_t>& full = tags.wide_tags();
+  full.resize(count);
+  if (!c.binary()) {
+    return text_elements(c, block, full, wide);
+  }
+  full.populate(0, count);
+  return with_codec(
+      c, [&](auto codec) { return binary_elements<decltype(codec)>(c, block, full.data(), wide); });
 }
 
 bool parse_element_block(MshCursor& c, MshElementBlock& block) {
@@ -369,11 +510,7 @@ bool parse_element_block(MshCursor& c, MshElementBlock& block) {
   MSH_TRY(c.size_value(block.element_count));
   const std::uint64_t n = block.element_count;
   MSH_TRY(c.count_fits(n, c.min_bytes(1 + block.nodes_per_element, 0, 0)));
-  block.node_tags.resize(n * block.nodes_per_element);
-  if (!c.binary()) {
-    return text_elements(c, block);
-  }
-  return with_codec(c, [&](auto codec) { return binary_elements<decltype(codec)>(c, block); });
+  return read_element_tags(c, block);
 }
 
 // ---- binary sections that are walked ---------------------------------------------------------

@@ -2,6 +2,7 @@
 // the forms of node tags; the sections it skips or walks; the element types it knows.
 #include <dirent.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -202,8 +203,175 @@ TEST_P(SmallFile, EmptyBlocks) {
   EXPECT_EQ(msh.elements->blocks[1].nodes_per_element, 3u);
 }
 
+// A section that declares no entries has no tags to bound, whatever its bounds and however many
+// empty blocks follow (one empty element block is written "1 0 1 0").
+struct EmptySection {
+  const char* name;
+  std::uint64_t blocks;
+  std::uint64_t min_tag;
+  std::uint64_t max_tag;
+};
+
+const EmptySection kEmptySections[] = {
+    {"OneBlockMaxBelowMin", 1, 1, 0},
+    {"TwoBlocksZeroBounds", 2, 0, 0},
+    {"NoBlockMaxBelowMin", 0, 7, 3},
+    {"OneBlockMinAtTheLargestByte", 1, 255, 1},
+};
+
+void PrintTo(const EmptySection& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class EmptySections : public ::testing::TestWithParam<std::tuple<EmptySection, Encoding>> {};
+
+TEST_P(EmptySections, AreReadWhateverTheirBounds) {
+  const auto& [section, encoding] = GetParam();
+  MshWriter w(encoding.format);
+  w.header();
+  w.line("$Nodes").size(section.blocks).size(0).size(section.min_tag).size(section.max_tag);
+  w.newline();
+  for (std::uint64_t b = 0; b < section.blocks; ++b) {
+    w.int32(3).int32(1).int32(0).size(0).newline();
+  }
+  w.line("$EndNodes");
+  w.line("$Elements").size(section.blocks).size(0).size(section.min_tag).size(section.max_tag);
+  w.newline();
+  for (std::uint64_t b = 0; b < section.blocks; ++b) {
+    w.int32(3).int32(1).int32(4).size(0).newline();
+  }
+  w.line("$EndElements");
+  const MshParseResult result = parse_exact(w.bytes());
+  ASSERT_TRUE(result.ok()) << error_of(result);
+  const ParsedMsh& msh = *result.parsed();
+  EXPECT_EQ(msh.nodes->blocks.size(), section.blocks);
+  EXPECT_EQ(msh.nodes->min_node_tag, section.min_tag);
+  EXPECT_EQ(msh.nodes->max_node_tag, section.max_tag);
+  ASSERT_EQ(msh.elements->blocks.size(), section.blocks);
+  for (const MshElementBlock& block : msh.elements->blocks) {
+    EXPECT_EQ(block.element_count, 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEncodings, EmptySections,
+                         ::testing::Combine(::testing::ValuesIn(kEmptySections),
+                                            ::testing::ValuesIn(all_encodings())),
+                         CaseAndEncodingName());
+
 INSTANTIATE_TEST_SUITE_P(AllEncodings, SmallFile, ::testing::ValuesIn(all_encodings()),
                          kEncodingName);
+
+// Text numbers as strtod reads them: a leading '+' on any number, and reals beyond the double
+// range as infinity, below it as zero, each with its sign. Subnormals keep their value.
+struct TextReal {
+  const char* name;
+  const char* text;
+  double value;
+};
+
+const TextReal kTextReals[] = {
+    {"Plus", "+1.5", 1.5},
+    {"PlusPoint", "+.25", 0.25},
+    {"PlusExponent", "+2e+3", 2000},
+    {"Overflow", "1e309", std::numeric_limits<double>::infinity()},
+    {"NegativeOverflow", "-1e309", -std::numeric_limits<double>::infinity()},
+    {"PlusOverflow", "+1.8e308", std::numeric_limits<double>::infinity()},
+    {"LongOverflow", "123456789012345678901234567890e300", std::numeric_limits<double>::infinity()},
+    {"Underflow", "1e-400", 0.0},
+    {"NegativeUnderflow", "-1e-400", -0.0},
+    {"FractionUnderflow", "0.000001e-320", 0.0},
+    {"HugeNegativeExponent", "5e-99999999999999999999999", 0.0},
+    {"HugeExponent", "5e99999999999999999999999", std::numeric_limits<double>::infinity()},
+    {"Subnormal", "4.9e-324", 4.9e-324},
+    {"Largest", "1.7976931348623157e308", 1.7976931348623157e308},
+};
+
+void PrintTo(const TextReal& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TextReals : public ::testing::TestWithParam<TextReal> {};
+
+TEST_P(TextReals, ReadAsStrtodReadsThem) {
+  const TextReal& c = GetParam();
+  const std::string file = std::string("$MeshFormat\n4.1 0 8\n$EndMeshFormat\n$Nodes\n") +
+                           "1 1 1 1\n3 1 0 1\n1\n" + c.text + " 0 " + c.text + "\n$EndNodes\n";
+  const MshParseResult result = parse_exact(file);
+  ASSERT_TRUE(result.ok()) << error_of(result);
+  const MshVector<double>& xyz = result.parsed()->nodes->blocks[0].coordinates;
+  ASSERT_EQ(xyz.size(), 3u);
+  for (const double v : {xyz[0], xyz[2]}) {
+    EXPECT_EQ(v, c.value);
+    EXPECT_EQ(std::signbit(v), std::signbit(c.value));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextReals, ::testing::ValuesIn(kTextReals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextNumbers, DigitsBeyondTheRangeOverflowToInfinity) {
+  const std::string big(400, '9');
+  const std::string tiny = "0." + std::string(400, '0') + "1";
+  const std::string file = "$MeshFormat\n4.1 0 8\n$EndMeshFormat\n$Nodes\n1 1 1 1\n3 1 0 1\n1\n" +
+                           big + " -" + tiny + " -" + big + "\n$EndNodes\n";
+  const MshParseResult result = parse_exact(file);
+  ASSERT_TRUE(result.ok()) << error_of(result);
+  const MshVector<double>& xyz = result.parsed()->nodes->blocks[0].coordinates;
+  EXPECT_EQ(xyz[0], std::numeric_limits<double>::infinity());
+  EXPECT_EQ(xyz[1], 0.0);
+  EXPECT_TRUE(std::signbit(xyz[1]));
+  EXPECT_EQ(xyz[2], -std::numeric_limits<double>::infinity());
+}
+
+// A leading '+' on integers of every field: header, section header, block header, tags.
+TEST(TextNumbers, PlusOnIntegers) {
+  const std::string file =
+      "$MeshFormat\n+4.1 +0 +8\n$EndMeshFormat\n$Nodes\n+1 +2 +1 +2\n+3 +1 +0 +2\n+1\n+2\n"
+      "0 0 0 1 1 1\n$EndNodes\n$Elements\n1 1 1 1\n3 1 4 1\n+1 +1 +2 +1 +2\n$EndElements\n";
+  const MshParseResult result = parse_exact(file);
+  ASSERT_TRUE(result.ok()) << error_of(result);
+  const ParsedMsh& msh = *result.parsed();
+  EXPECT_EQ(msh.nodes->num_nodes, 2u);
+  EXPECT_EQ(msh.nodes->blocks[0].entity_dim, 3);
+  EXPECT_TRUE(msh.nodes->blocks[0].sequential_tags);
+  EXPECT_EQ(msh.nodes->blocks[0].first_tag, 1u);
+  EXPECT_EQ(all(msh.elements->blocks[0].node_tags), (std::vector<std::uint64_t>{1, 2, 1, 2}));
+}
+
+// The word-at-a-time read of element lines agrees with the number-by-number one on every layout:
+// numbers of 1 to 20 digits, leading zeros, any whitespace between them, lines longer than the
+// window, and the last lines of the file, where fewer bytes are left than the window needs.
+TEST(TextNumbers, ElementLinesOfEveryLayout) {
+  const std::vector<std::string> tags = {"1",
+                                         "07",
+                                         "123456789",
+                                         "1234567890123456",
+                                         "12345678901234567",
+                                         "00000000000000000001",
+                                         "18446744073709551615",
+                                         "+42",
+                                         "8"};
+  const std::vector<std::string> gaps = {" ", "\t", "  \r\n ", "\v\f", std::string(70, ' ')};
+  std::string body;
+  std::vector<std::uint64_t> expected;
+  std::uint64_t count = 0;
+  for (std::size_t i = 0; i < tags.size() * gaps.size(); ++i) {
+    body += std::to_string(i + 1);
+    for (int k = 0; k < 4; ++k) {
+      const std::string& tag = tags[(i + k) % tags.size()];
+      body += gaps[(i + k) % gaps.size()] + tag;
+      expected.push_back(std::stoull(tag[0] == '+' ? tag.substr(1) : tag));
+    }
+    body += "\n";
+    ++count;
+  }
+  const std::string file = "$MeshFormat\n4.1 0 8\n$EndMeshFormat\n$Elements\n1 " +
+                           std::to_string(count) + " 1 " + std::to_string(count) + "\n3 1 4 " +
+                           std::to_string(count) + "\n" + body + "$EndElements";
+  const MshParseResult result = parse_exact(file);
+  ASSERT_TRUE(result.ok()) << error_of(result);
+  EXPECT_EQ(all(result.parsed()->elements->blocks[0].node_tags), expected);
+}
 
 TEST(TextLayout, LinesAndBlanksDoNotMatter) {
   const std::string file =
@@ -626,6 +794,64 @@ std::vector<Encoding> wide_encodings() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, LargeMesh, ::testing::ValuesIn(wide_encodings()),
+                         kEncodingName);
+
+// Element node tags are kept in 32 bits while they fit; a block with a larger one is read again
+// into 64 bits, wherever that tag is (the first element, the last, or deep in a long block),
+// and a refusal after it is the same as without it.
+class ElementTagWidth : public EveryEncoding {};
+
+TEST_P(ElementTagWidth, ThirtyTwoBitsWhileTheTagsFitThem) {
+  constexpr std::uint64_t kLargest32 = 0xFFFFFFFFu;
+  constexpr std::uint64_t kPast32 = kLargest32 + 1;
+  const std::uint64_t elements = 3000;
+  for (const std::uint64_t at : {std::uint64_t{0}, std::uint64_t{1717}, 4 * elements - 1}) {
+    std::string narrow_refusal;
+    for (const bool past : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "at " << at << (past ? ", past 32 bits" : ""));
+      MshWriter w(GetParam().format);
+      w.header();
+      w.line("$Elements").size(2).size(elements + 1).size(1).size(elements + 1).newline();
+      w.int32(3).int32(1).int32(4).size(elements).newline();
+      Tags expected;
+      for (std::uint64_t k = 0; k < 4 * elements; ++k) {
+        expected.push_back(k == at ? (past ? kPast32 : kLargest32) : k % 97 + 1);
+      }
+      for (std::uint64_t e = 0; e < elements; ++e) {
+        w.size(e + 1);
+        for (int j = 0; j < 4; ++j) {
+          w.size(expected[4 * e + j]);
+        }
+        w.newline();
+      }
+      w.int32(2).int32(1).int32(2).size(1).newline();
+      w.size(elements + 1).size(1).size(2).size(3).newline();
+      w.line("$EndElements");
+      const MshParseResult result = parse_exact(w.bytes());
+      ASSERT_TRUE(result.ok()) << error_of(result);
+      const MshElementSection& section = *result.parsed()->elements;
+      EXPECT_EQ(section.blocks[0].node_tags.narrow(), !past);
+      EXPECT_EQ(all(section.blocks[0].node_tags), expected);
+      EXPECT_TRUE(section.blocks[1].node_tags.narrow());
+      EXPECT_EQ(all(section.blocks[1].node_tags), (Tags{1, 2, 3}));
+
+      // Cut inside the last block: the same refusal whatever the first block's width.
+      const std::string bytes = w.bytes();
+      const MshParseResult refused = parse_exact(bytes.substr(0, bytes.find("$EndElements") - 3));
+      ASSERT_FALSE(refused.ok());
+      if (!past) {
+        narrow_refusal = refused.error()->message;
+      } else {
+        EXPECT_EQ(refused.error()->message, narrow_refusal);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ElementTagWidth,
+                         ::testing::ValuesIn(encodings_where([](const MshFormat& format) {
+                           return !format.binary || format.data_size >= 8;
+                         })),
                          kEncodingName);
 
 }  // namespace

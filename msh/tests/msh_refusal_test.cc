@@ -156,7 +156,7 @@ const Refusal kRefusals[] = {
      "the smallest node tag is 0"},
     {"NodeMaxBelowMin", kAll,
      [](MshWriter& w) {
-       nodes_header(w, 1, 0, 5, 4);
+       nodes_header(w, 1, 1, 5, 4);
        w.line("$EndNodes");
      },
      "the largest node tag is below the smallest"},
@@ -168,7 +168,7 @@ const Refusal kRefusals[] = {
      "the smallest element tag is 0"},
     {"ElementMaxBelowMin", kAll,
      [](MshWriter& w) {
-       elements_header(w, 1, 0, 2, 1);
+       elements_header(w, 1, 1, 2, 1);
        w.line("$EndElements");
      },
      "the largest element tag is below the smallest"},
@@ -390,12 +390,32 @@ const Refusal kRefusals[] = {
        w.raw("3 1 0 1\n1\n0 0 1.5e\n$EndNodes\n");
      },
      "malformed number"},
-    {"DoubleOutOfRange", kTextOnly,
+    // Only a '+' before the digits is taken; a sign after it, or a second '+', is not.
+    {"PlusMinus", kTextOnly,
      [](MshWriter& w) {
        nodes_header(w, 1, 1, 1, 1);
-       w.raw("3 1 0 1\n1\n0 0 1e999\n$EndNodes\n");
+       w.raw("3 1 0 1\n1\n0 0 +-1\n$EndNodes\n");
      },
+     "malformed number"},
+    {"PlusPlus", kTextOnly, [](MshWriter& w) { w.line("$Nodes").raw("0 ++0 1 1\n$EndNodes\n"); },
+     "malformed number"},
+    {"LonePlus", kTextOnly, [](MshWriter& w) { w.line("$Nodes").raw("0 + 1 1\n$EndNodes\n"); },
+     "malformed number"},
+    {"PlusIntegerTooLarge", kTextOnly,
+     [](MshWriter& w) { w.line("$Nodes").raw("0 +18446744073709551616 1 1\n$EndNodes\n"); },
      "too large for its field"},
+    {"PlusTagWithJunk", kTextOnly,
+     [](MshWriter& w) {
+       elements_header(w, 1, 1, 1, 1);
+       element_block(w, 1, 1);
+       w.raw("1 +1x 2\n$EndElements\n");
+     },
+     "malformed number"},
+    // Section names: refused at the first byte that cannot start one, and read to a bound.
+    {"NulAfterSection", kAll, [](MshWriter& w) { w.raw(std::string(4096, '\0')); },
+     "expected a section name in the file at byte"},
+    {"SectionNameTooLong", kAll, [](MshWriter& w) { w.line("$" + std::string(300, 'N')); },
+     "a section name longer than 255 bytes"},
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) {

@@ -67,7 +67,7 @@ void* take_kept(ThreadBlocks& blocks, std::size_t size) {
 // a small fraction of providing them), and the rest of the range gets fresh pages. Null when no
 // kept run could be moved. A run the system refuses to move (one that spans mappings it cannot
 // move as one) stays kept.
-void* gather_kept(ThreadBlocks& blocks, std::size_t size) {
+void* gather_kept(ThreadBlocks& blocks, std::size_t size, bool populate) {
   if (blocks.count == 0) {
     return nullptr;
   }
@@ -104,7 +104,7 @@ void* gather_kept(ThreadBlocks& blocks, std::size_t size) {
     munmap(range, size);
     return nullptr;
   }
-  if (filled < size) {
+  if (filled < size && populate) {
     madvise(block + filled, size - filled, MADV_POPULATE_WRITE);
   }
   return block;
@@ -151,7 +151,9 @@ bool page_blocks_wanted() noexcept {
 #endif
 }
 
-void* page_block_allocate(std::size_t bytes, bool& zeroed) noexcept {
+namespace {
+
+void* allocate_block(std::size_t bytes, bool& zeroed, bool populate) noexcept {
   const std::size_t size = page_rounded(bytes == 0 ? 1 : bytes);
   if (size < bytes) {
     return nullptr;
@@ -162,19 +164,39 @@ void* page_block_allocate(std::size_t bytes, bool& zeroed) noexcept {
       zeroed = false;
       return block;
     }
-    if (void* block = gather_kept(blocks, size)) {
+    if (void* block = gather_kept(blocks, size, populate)) {
       zeroed = false;
       return block;
     }
   }
   // MAP_POPULATE: every page at once, instead of one fault per page at its first touch.
   void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+                     MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
   if (block == MAP_FAILED) {
     return nullptr;
   }
   zeroed = true;
   return block;
+}
+
+}  // namespace
+
+void* page_block_allocate(std::size_t bytes, bool& zeroed) noexcept {
+  return allocate_block(bytes, zeroed, true);
+}
+
+void* page_block_allocate_unpopulated(std::size_t bytes, bool& zeroed) noexcept {
+  return allocate_block(bytes, zeroed, false);
+}
+
+void page_block_populate(void* start, std::size_t bytes) noexcept {
+  if (bytes == 0) {
+    return;
+  }
+  const auto first = reinterpret_cast<std::uintptr_t>(start) / kPageBlockPageBytes;
+  const auto last = (reinterpret_cast<std::uintptr_t>(start) + bytes - 1) / kPageBlockPageBytes;
+  madvise(reinterpret_cast<void*>(first * kPageBlockPageBytes),
+          (last - first + 1) * kPageBlockPageBytes, MADV_POPULATE_WRITE);
 }
 
 void* page_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept {

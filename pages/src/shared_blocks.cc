@@ -1,5 +1,6 @@
 #include "tessaly/pages/shared_blocks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -50,6 +51,26 @@ void* shared_block_allocate_or_throw(std::size_t bytes) {
     return block;
   }
   return ::operator new(bytes == 0 ? 1 : bytes);
+}
+
+void* shared_block_allocate_unpopulated_or_throw(std::size_t bytes) {
+  if (is_page_block(bytes)) {
+    bool zeroed = false;
+    void* block = page_block_allocate_unpopulated(bytes, zeroed);
+    if (block == nullptr) {
+      throw std::bad_alloc();
+    }
+    return block;
+  }
+  return ::operator new(bytes == 0 ? 1 : bytes);
+}
+
+void shared_block_populate(void* block, std::size_t bytes, std::size_t offset,
+                           std::size_t length) noexcept {
+  if (block == nullptr || !is_page_block(bytes) || offset >= bytes) {
+    return;
+  }
+  page_block_populate(static_cast<char*>(block) + offset, std::min(length, bytes - offset));
 }
 
 void* shared_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept {

@@ -1,8 +1,11 @@
 #include "tessaly/pages/page_blocks.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,47 @@ TEST(PageBlocks, FreshBlocksArePageAlignedZeroedAndWritable) {
     EXPECT_TRUE(all_bytes_are(block, bytes, 0x5a));
     page_block_free(block, bytes);
   }
+}
+
+// How many of the pages of [block, block + bytes) are resident.
+std::size_t resident_pages(void* block, std::size_t bytes) {
+  const std::size_t pages = (bytes + kPageBlockPageBytes - 1) / kPageBlockPageBytes;
+  std::vector<unsigned char> flags(pages);
+  if (mincore(block, bytes, flags.data()) != 0) {
+    ADD_FAILURE() << "mincore failed";
+    return 0;
+  }
+  std::size_t resident = 0;
+  for (const unsigned char flag : flags) {
+    resident += flag & 1;
+  }
+  return resident;
+}
+
+// A block sized from a count that the data may never fill takes pages only as they are written
+// or asked for; the rest of it costs nothing.
+TEST(PageBlocks, AnUnpopulatedBlockTakesPagesAsTheyAreWrittenOrAskedFor) {
+  constexpr std::size_t kBytes = 8 * kMiB;
+  constexpr std::size_t kPages = kBytes / kPageBlockPageBytes;
+  bool zeroed = false;
+  char* block = static_cast<char*>(page_block_allocate_unpopulated(kBytes, zeroed));
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(zeroed);
+  EXPECT_EQ(resident_pages(block, kBytes), 0u);
+  block[0] = 1;
+  EXPECT_EQ(resident_pages(block, kBytes), 1u);
+  // A range that starts and ends inside pages asks for every page it touches, and no other.
+  page_block_populate(block + kMiB - 1, kMiB + 2);
+  EXPECT_EQ(resident_pages(block + kMiB - kPageBlockPageBytes, kMiB + 2 * kPageBlockPageBytes),
+            kMiB / kPageBlockPageBytes + 2);
+  EXPECT_LT(resident_pages(block, kBytes), kPages / 4);
+  EXPECT_TRUE(all_bytes_are(block + 1, kBytes - 1, 0));
+  page_block_free(block, kBytes);
+
+  char* populated = static_cast<char*>(allocate(kBytes, zeroed));
+  ASSERT_NE(populated, nullptr);
+  EXPECT_EQ(resident_pages(populated, kBytes), kPages);
+  page_block_free(populated, kBytes);
 }
 
 TEST(PageBlocks, OutsideAScopeNothingIsKept) {

@@ -1,9 +1,9 @@
 // The load of one file in a fresh process, cut into its stages: the stream's getAll, the reader,
 // the conversion into a mesh, the release of the parsed file, the host-side build, and the
-// release of the mesh, of the detail and of the large blocks kept for reuse during the load. A load
-// in a new process pays for every page of memory it touches for the first time, which a benchmark
-// that repeats the load in one process hides; run this program several times (tools/time_load.sh
-// does) to see that cost.
+// release of the tetrahedra, of the detail and of the large blocks kept for reuse during the load.
+// A load in a new process pays for every page of memory it touches for the first time, which a
+// benchmark that repeats the load in one process hides; run this program several times
+// (tools/time_load.sh does) to see that cost.
 //
 // Usage: load_stages FILE
 #include <chrono>
@@ -63,19 +63,19 @@ int main(int argc, char** argv) {
   const double read = ms_since(start);
   // As the load routine: the conversion takes the parsed file over and releases what it keeps
   // not, so "free parsed" below only drops the emptied result.
-  auto converted = tessaly::unstructured_mesh_from_owned_msh(std::move(*parsed->parsed()));
+  auto converted = tessaly::msh_tetrahedra_from_owned_msh(std::move(*parsed->parsed()));
   if (converted.is_err()) {
     std::fprintf(stderr, "load_stages: cannot convert %s\n", argv[1]);
     return 1;
   }
-  auto mesh = std::make_unique<tessaly::MeshVariant>();
-  mesh->payload = std::move(converted).take_value();
+  auto mesh = std::make_unique<tessaly::MshTetrahedra>(std::move(converted).take_value());
   const double convert = ms_since(start);
   parsed.reset();
   const double release_parsed = ms_since(start);
 
   auto detail = std::make_unique<GU_Detail>();
-  tessaly::add_mesh_to_detail(*mesh, *detail);
+  tessaly::add_tetrahedron_blocks_to_detail(*detail, mesh->positions, mesh->cell_counts,
+                                            mesh->point_numbers);
   const double build = ms_since(start);
   const long long points = detail->getNumPoints();
   const long long prims = detail->getNumPrimitives();

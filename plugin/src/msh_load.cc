@@ -118,18 +118,19 @@ bool load_msh_into_detail(GEO_Detail& detail, std::string_view bytes) noexcept {
     MshNodeSection& empty = file.nodes.emplace();
     empty.sequential_tags = true;
   }
-  // The conversion takes the parsed file over (and may keep one of its arrays as the mesh's
-  // index list); the rest is released before it returns, so before the builder runs.
-  Result<UnstructuredMesh, MshImportError> converted =
-      unstructured_mesh_from_owned_msh(std::move(file));
+  // The direct road: the host gets exactly what the mesh library's road gives (the same file as
+  // an UnstructuredMesh through add_mesh_to_detail), from 32-bit point numbers that need no
+  // index list of 64 bits and no narrowed copy of one. The conversion takes the parsed file over
+  // (and keeps one of its arrays as the point numbers); the rest is released before it returns,
+  // so before the builder runs.
+  Result<MshTetrahedra, MshImportError> converted = msh_tetrahedra_from_owned_msh(std::move(file));
   if (converted.is_err()) {
     const std::string message(converted.error().text());
     UTgetErrorManager()->commonError(UT_ERROR_JUST_STRING, message.c_str());
     return false;
   }
-  MeshVariant mesh;
-  mesh.payload = std::move(converted).take_value();
-  add_mesh_to_detail(mesh, detail);
+  const MshTetrahedra tets = std::move(converted).take_value();
+  add_tetrahedron_blocks_to_detail(detail, tets.positions, tets.cell_counts, tets.point_numbers);
   return true;
 }
 

@@ -40,15 +40,29 @@ void print_detail_summary(std::FILE* out, const char* file, const GU_Detail& gdp
   GA_Size tets = 0;
   GA_Size polys = 0;
   GA_Size other = 0;
+  // Run by run of consecutive offsets (a load builds its primitives in a few long runs), and
+  // within a run, stretches of one type are counted at once.
   const GA_Range prims = gdp.getPrimitiveRange();
-  for (GA_Iterator it = prims.begin(); !it.atEnd(); ++it) {
-    const GA_PrimitiveTypeId type = gdp.getPrimitiveTypeId(*it);
-    if (type == GA_PRIMTETRAHEDRON) {
-      ++tets;
-    } else if (type == GA_PRIMPOLY) {
-      ++polys;
-    } else {
-      ++other;
+  GA_Iterator it(prims);
+  GA_Offset start;
+  GA_Offset end;
+  while (it.blockAdvance(start, end)) {
+    GA_Offset prim = start;
+    while (prim < end) {
+      const GA_PrimitiveTypeId type = gdp.getPrimitiveTypeId(prim);
+      GA_Offset stretch = prim + 1;
+      while (stretch < end && gdp.getPrimitiveTypeId(stretch) == type) {
+        ++stretch;
+      }
+      const GA_Size count = stretch - prim;
+      if (type == GA_PRIMTETRAHEDRON) {
+        tets += count;
+      } else if (type == GA_PRIMPOLY) {
+        polys += count;
+      } else {
+        other += count;
+      }
+      prim = stretch;
     }
   }
   std::fprintf(out,

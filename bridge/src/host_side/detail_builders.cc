@@ -80,9 +80,8 @@ PointBlock append_points(GEO_Detail& detail, Span<Position> positions) {
 }
 
 GA_Offset build_tetrahedra(GEO_Detail& detail, const PointBlock& points, GA_Size count,
-                           const PointNumbers& numbers) {
-  return GEO_PrimTetrahedron::buildBlock(&detail, points.start, points.count, count,
-                                         numbers.data());
+                           const int* numbers) {
+  return GEO_PrimTetrahedron::buildBlock(&detail, points.start, points.count, count, numbers);
 }
 
 GA_Offset build_polygons(GEO_Detail& detail, const PointBlock& points, const GEO_PolyCounts& sizes,
@@ -155,7 +154,7 @@ void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh&
     }
     GA_Offset first;
     if (codes[b] == static_cast<std::uint8_t>(CellCode::Tetrahedron)) {
-      first = build_tetrahedra(detail, points, static_cast<GA_Size>(cells), buffer);
+      first = build_tetrahedra(detail, points, static_cast<GA_Size>(cells), buffer.data());
     } else {
       GEO_PolyCounts polygon_sizes;
       append_polygon_runs(polygon_sizes, static_cast<GA_Size>(size), cells);
@@ -175,6 +174,32 @@ void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh&
                    GA_ATTRIB_POINT);
 }
 
+void add_tetrahedron_blocks_to_detail(GEO_Detail& detail, Span<Position> positions,
+                                      Span<std::uint64_t> cell_counts,
+                                      Span<std::uint32_t> point_numbers) noexcept {
+  // The checks of the unstructured builder for blocks of tetrahedra (code 1, four vertices per
+  // cell), on the numbers as they are.
+  const Vec<std::uint64_t> sizes = Vec<std::uint64_t>::filled(cell_counts.size(), 4);
+  const Vec<std::uint8_t> codes = Vec<std::uint8_t>::filled(
+      cell_counts.size(), static_cast<std::uint8_t>(CellCode::Tetrahedron));
+  if (point_numbers.empty() || !cell_blocks_fit(cell_counts, sizes, codes, point_numbers.size()) ||
+      !narrow_point_numbers_fit(point_numbers, positions.size())) {
+    return;
+  }
+  static_assert(sizeof(int) == sizeof(std::uint32_t), "host point numbers are 32 bits");
+  // Below 2^31 each, so the same bits read as the host's signed point numbers.
+  const int* numbers = reinterpret_cast<const int*>(point_numbers.data());
+  const PointBlock points = append_points(detail, positions);
+  std::size_t read = 0;
+  for (std::size_t b = 0; b < cell_counts.size(); ++b) {
+    const std::uint64_t cells = cell_counts[b];
+    if (cells != 0) {
+      build_tetrahedra(detail, points, static_cast<GA_Size>(cells), numbers + read);
+    }
+    read += static_cast<std::size_t>(cells * 4);
+  }
+}
+
 void add_tetmesh_to_detail(GEO_Detail& detail, const TetMesh& mesh) noexcept {
   const Vec<double> positions = tetmesh_positions(mesh);
   const Vec<std::uint64_t> indices = tetmesh_indices(mesh);
@@ -186,7 +211,7 @@ void add_tetmesh_to_detail(GEO_Detail& detail, const TetMesh& mesh) noexcept {
   try {
     const PointBlock points = append_points(detail, positions);
     const GA_Offset primitive_start =
-        build_tetrahedra(detail, points, static_cast<GA_Size>(buffer.size() / 4), buffer);
+        build_tetrahedra(detail, points, static_cast<GA_Size>(buffer.size() / 4), buffer.data());
     transfer_attribs(detail, points.start, tetmesh_attrib_iter(mesh, VERTEX), GA_ATTRIB_POINT);
     transfer_attribs(detail, primitive_start, tetmesh_attrib_iter(mesh, CELL), GA_ATTRIB_PRIMITIVE);
     transfer_attribs(detail, first_vertex_of(detail, primitive_start, buffer.size() / 4),

@@ -24,6 +24,16 @@ bool point_numbers_fit(Span<std::uint64_t> indices, std::uint64_t vertex_count) 
   return true;
 }
 
+bool narrow_point_numbers_fit(Span<std::uint32_t> numbers, std::uint64_t vertex_count) noexcept {
+  // No early exit, as below.
+  std::uint32_t highest = 0;
+  const std::uint32_t* data = numbers.data();
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    highest = data[i] > highest ? data[i] : highest;
+  }
+  return numbers.empty() || highest < point_number_limit(vertex_count);
+}
+
 bool narrow_point_numbers(const std::uint64_t* indices, std::size_t count,
                           std::uint64_t vertex_count, std::int32_t* out) noexcept {
   // No early exit: a loop without one compiles to vector code, and a refused mesh is rare.

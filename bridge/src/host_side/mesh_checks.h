@@ -17,6 +17,9 @@ namespace tessaly {
 // True when every index is below `vertex_count` and below 2^31.
 bool point_numbers_fit(Span<std::uint64_t> indices, std::uint64_t vertex_count) noexcept;
 
+// The same for 32-bit point numbers: every number below `vertex_count` and below 2^31.
+bool narrow_point_numbers_fit(Span<std::uint32_t> numbers, std::uint64_t vertex_count) noexcept;
+
 // Writes the low 32 bits of each of the `count` indices, as signed 32-bit point numbers, to `out`
 // (room for `count`) and returns point_numbers_fit for them: the check and the narrowing in one
 // pass. `out` is written in full either way.

@@ -1,6 +1,7 @@
 #include "tessaly/meshlib/msh_import.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "tessaly/chunked/cell_blocks.h"
@@ -92,16 +93,24 @@ class PointNumbering {
             std::min<std::uint64_t>(index_count, index.node_count()))) {}
 
   // Writes the point number of tags[i] to out[i] for every i below `count`, numbering the nodes
-  // not met before. `out` may be `tags` itself: each tag is read before its number is written.
+  // not met before. `out` may start where `tags` does (an Out no wider than a Tag): each tag is
+  // read before its number is written, and a number never lands past the tag it comes from.
+  // Narrow numbers keep the low bits of the point number.
   // Returns `count`, or the position of the first tag that no node block lists (the entries
-  // before it are written then, that one is not).
-  std::size_t number(const std::uint64_t* tags, std::size_t count, std::uint64_t* out) {
+  // before it are written then, that one is not). The bytes are read and written as bytes,
+  // since tags and numbers may share them.
+  template <class Tag, class Out>
+  std::size_t number(const Tag* tags, std::size_t count, Out* out) {
     // Locals, so that the hot loop keeps no member or vector length in memory.
     const MshNodeIndex& index = index_;
     std::uint64_t* const point_of_slot = point_of_.data();
     Vec<Position>& positions = positions_;
+    const unsigned char* const tag_bytes = reinterpret_cast<const unsigned char*>(tags);
+    unsigned char* const out_bytes = reinterpret_cast<unsigned char*>(out);
     for (std::size_t i = 0; i < count; ++i) {
-      const std::uint64_t slot = index.find(tags[i]);
+      Tag tag;
+      std::memcpy(&tag, tag_bytes + i * sizeof tag, sizeof tag);
+      const std::uint64_t slot = index.find(tag);
       if (slot == MshNodeIndex::kNoSlot) {
         return i;
       }
@@ -111,7 +120,8 @@ class PointNumbering {
         positions.push_back(index.coordinates(slot));
         point_of_slot[slot] = point;
       }
-      out[i] = point;
+      const Out number = static_cast<Out>(point);
+      std::memcpy(out_bytes + i * sizeof number, &number, sizeof number);
     }
     return count;
   }
@@ -124,6 +134,14 @@ class PointNumbering {
   Vec<std::uint64_t> point_of_;
   Vec<Position> positions_;
 };
+
+// The point numbers of a block's tags, of either width, written to `out`; the count numbered,
+// as PointNumbering::number gives it.
+template <class Out>
+std::size_t number_block(PointNumbering& numbering, const MshTagArray& tags, Out* out) {
+  return tags.narrow() ? numbering.number(tags.narrow_tags().data(), tags.narrow_tags().size(), out)
+                       : numbering.number(tags.wide_tags().data(), tags.wide_tags().size(), out);
+}
 
 UnstructuredMesh tetrahedron_mesh(Vec<Position> positions, Vec<std::uint64_t> cell_counts,
                                   Vec<std::uint64_t> indices) {
@@ -161,9 +179,8 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const Parsed
     if (!is_tetrahedron_block(block)) {
       continue;
     }
-    const std::size_t count = block.node_tags.size();
-    const std::size_t numbered = numbering.number(block.node_tags.data(), count, next_index);
-    if (numbered != count) {
+    const std::size_t numbered = number_block(numbering, block.node_tags, next_index);
+    if (numbered != block.node_tags.size()) {
       return unlisted_tag(block, b, numbered);
     }
     next_index += block.node_tags.size();
@@ -175,7 +192,38 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const Parsed
                           Vec<std::uint64_t>::from_raw_parts(filled));
 }
 
-Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(ParsedMsh parsed) {
+namespace {
+
+// What the conversion of an owned parsed file gathers: the points' positions, each cell block's
+// cell count, and the point numbers of all tetrahedra (of type Out) in one array.
+template <class Out>
+struct OwnedTetrahedra {
+  Vec<Position> positions;
+  Vec<std::uint64_t> cell_counts;
+  Vec<Out> numbers;
+};
+
+// The one conversion of an owned parsed file, for either width of point numbers. The first cell
+// block's node tags become its point numbers where they lie (unless the numbers are wider than
+// the tags: 64-bit numbers of 32-bit tags get a list of their own), and that array becomes the
+// list of point numbers: a shared block (tessaly/pages/shared_blocks.h) changes hands from the
+// reader to the mesh side without a copy. It then grows (if the narrow numbers of all blocks do not
+// fit it already) to hold the other blocks' numbers, written straight from their tags; a large
+// block grows by remapping its pages, so only the growth takes fresh memory. A tag that resolves to
+// no node leaves the arrays half rewritten, but the parsed file is this call's own and goes with
+// the failure.
+// Takes a block's tags of type Tag over as an array of Out of the same byte count, for numbers
+// written over them.
+template <class Out, class Tag>
+Vec<Out> take_tags_as(MshVector<Tag>& tags) {
+  static_assert(sizeof(Tag) % sizeof(Out) == 0, "numbers no wider than the tags they replace");
+  const MshArrayParts<Tag> parts = tags.release();
+  return Vec<Out>::from_raw_parts(RawParts<Out>{reinterpret_cast<Out*>(parts.data), parts.length,
+                                                parts.capacity * (sizeof(Tag) / sizeof(Out))});
+}
+
+template <class Out>
+Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
   if (!parsed.nodes.has_value()) {
     return missing_section("$Nodes");
   }
@@ -184,51 +232,97 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(Parsed
   }
   MshElementSection& elements = *parsed.elements;
   const TetrahedronBlocks counted = count_tetrahedron_blocks(elements);
+  OwnedTetrahedra<Out> out;
   if (counted.tetrahedra == 0) {
-    return mesh_without_cells();
+    return out;
   }
 
   const MshNodeIndex index(*parsed.nodes);
   const std::uint64_t index_count = checked_mul(counted.tetrahedra, kTetrahedronNodes);
   PointNumbering numbering(index, index_count);
-  Vec<std::uint64_t> cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
-  // The first cell block's node tags become its point numbers where they lie, and that array
-  // becomes the mesh's index list: a shared block (tessaly/pages/shared_blocks.h) changes hands
-  // from the reader to the mesh side without a copy. It then grows to hold the other blocks'
-  // numbers, written straight from their tags; a large block grows by remapping its pages, so
-  // only the growth takes fresh memory. A tag that resolves to no node leaves the arrays half
-  // rewritten, but the parsed file is this call's own and goes with the failure.
-  Vec<std::uint64_t> indices;
+  out.cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
+  bool first = true;
   for (std::size_t b = 0; b < elements.blocks.size(); ++b) {
     MshElementBlock& block = elements.blocks[b];
     if (!is_tetrahedron_block(block)) {
       continue;
     }
-    const std::size_t count = block.node_tags.size();
-    if (indices.capacity() == 0) {
-      std::uint64_t* tags = block.node_tags.data();
-      const std::size_t numbered = numbering.number(tags, count, tags);
+    MshTagArray& tags = block.node_tags;
+    const std::size_t count = tags.size();
+    if (first && (sizeof(Out) <= 4 || !tags.narrow())) {
+      // In place: the numbers are no wider than the tags.
+      // A tag that no node block lists is not written over, so the message can name it.
+      std::size_t numbered = 0;
+      if (tags.narrow()) {
+        if constexpr (sizeof(Out) <= 4) {
+          std::uint32_t* data = tags.narrow_tags().data();
+          numbered = numbering.number(data, count, reinterpret_cast<Out*>(data));
+          if (numbered == count) {
+            out.numbers = take_tags_as<Out>(tags.narrow_tags());
+          }
+        }
+      } else {
+        std::uint64_t* data = tags.wide_tags().data();
+        numbered = numbering.number(data, count, reinterpret_cast<Out*>(data));
+        if (numbered == count) {
+          out.numbers = take_tags_as<Out>(tags.wide_tags());
+        }
+      }
       if (numbered != count) {
         return unlisted_tag(block, b, numbered);
       }
-      const MshArrayParts<std::uint64_t> parts = block.node_tags.release();
-      indices = Vec<std::uint64_t>::from_raw_parts(
-          RawParts<std::uint64_t>{parts.data, parts.length, parts.capacity});
-      indices.reserve_exact(index_count - count);
+      if (out.numbers.capacity() < index_count) {
+        out.numbers.reserve_exact(index_count - count);
+      }
     } else {
+      if (first) {
+        // 64-bit numbers of 32-bit tags: a list of their own.
+        out.numbers = Vec<Out>::with_capacity(index_count);
+      }
       // Written through a pointer; the length follows once the block is in.
-      RawParts<std::uint64_t> filled = indices.release();
-      const std::size_t numbered =
-          numbering.number(block.node_tags.data(), count, filled.data + filled.length);
+      RawParts<Out> filled = out.numbers.release();
+      const std::size_t numbered = number_block(numbering, tags, filled.data + filled.length);
       filled.length += numbered;
-      indices = Vec<std::uint64_t>::from_raw_parts(filled);
+      out.numbers = Vec<Out>::from_raw_parts(filled);
       if (numbered != count) {
         return unlisted_tag(block, b, numbered);
       }
     }
-    cell_counts.push_back(block.element_count);
+    first = false;
+    out.cell_counts.push_back(block.element_count);
   }
-  return tetrahedron_mesh(numbering.take_positions(), std::move(cell_counts), std::move(indices));
+  out.positions = numbering.take_positions();
+  return out;
+}
+
+}  // namespace
+
+Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(ParsedMsh parsed) {
+  Result<OwnedTetrahedra<std::uint64_t>, MshImportError> converted =
+      convert_owned<std::uint64_t>(parsed);
+  if (converted.is_err()) {
+    return std::move(converted).take_error();
+  }
+  OwnedTetrahedra<std::uint64_t> tets = std::move(converted).take_value();
+  if (tets.cell_counts.empty()) {
+    return mesh_without_cells();
+  }
+  return tetrahedron_mesh(std::move(tets.positions), std::move(tets.cell_counts),
+                          std::move(tets.numbers));
+}
+
+Result<MshTetrahedra, MshImportError> msh_tetrahedra_from_owned_msh(ParsedMsh parsed) {
+  Result<OwnedTetrahedra<std::uint32_t>, MshImportError> converted =
+      convert_owned<std::uint32_t>(parsed);
+  if (converted.is_err()) {
+    return std::move(converted).take_error();
+  }
+  OwnedTetrahedra<std::uint32_t> tets = std::move(converted).take_value();
+  MshTetrahedra out;
+  out.positions = std::move(tets.positions);
+  out.cell_counts = std::move(tets.cell_counts);
+  out.point_numbers = std::move(tets.numbers);
+  return out;
 }
 
 }  // namespace tessaly

@@ -136,11 +136,26 @@ struct MshImportError {
 // block (both counted from 1 in file order) with the block's entity.
 Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const ParsedMsh& parsed);
 
-// The same mesh, for a caller that has no further use for the parsed file (the load): the file
-// is consumed. The first cell block's element node tags are rewritten into point numbers in
-// place and that array becomes the mesh's index list, grown to take the other cell blocks'
-// numbers, instead of a new list of the whole size. What is left of the parsed file is released
-// before this returns, whatever the outcome.
+// The same mesh, for a caller that has no further use for the parsed file: the file is
+// consumed. Where the first cell block's element node tags are kept in 64 bits, they are
+// rewritten into point numbers in place and that array becomes the mesh's index list, grown to
+// take the other cell blocks' numbers, instead of a new list of the whole size (32-bit tags
+// cannot hold 64-bit numbers: the list is then a new one). What is left of the parsed file is
+// released before this returns, whatever the outcome.
 Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(ParsedMsh parsed);
+
+// The tetrahedra of a consumed parsed file in the form the host's builders take, for the load:
+// the same points in the same order and the same cells as unstructured_mesh_from_owned_msh
+// gives, and the same failures, but with 32-bit point numbers (the low 32 bits of each; they
+// are exact while there are at most 2^32 points), written over the first cell block's node
+// tags in place, so that the load needs neither a list of 64-bit indices nor a narrowed copy of
+// it. A file without tetrahedra gives no positions, no cell blocks and no numbers.
+struct MshTetrahedra {
+  Vec<Position> positions;           // one per point, in order of first reference
+  Vec<std::uint64_t> cell_counts;    // per cell block (element block of type 4 with elements)
+  Vec<std::uint32_t> point_numbers;  // four per tetrahedron, block after block
+};
+
+Result<MshTetrahedra, MshImportError> msh_tetrahedra_from_owned_msh(ParsedMsh parsed);
 
 }  // namespace tessaly

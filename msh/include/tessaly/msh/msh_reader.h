@@ -9,7 +9,8 @@
 // (whose allocation failures are fatal) and catches std::bad_alloc itself.
 //
 // Storage is flat so that a mesh of millions of elements costs a few allocations: one array of
-// node tags and one of coordinates per node block, one array of node tags per element block.
+// node tags and one of coordinates per node block, one array of node tags per element block (of
+// 32-bit tags where the block's tags all fit them).
 // Element tags are read and checked (a malformed or too large one refuses the file) but not
 // kept: nothing reads them, and on a big file they would cost as much memory as the
 // coordinates. Text and binary files (either byte order, size values of 1, 2, 4, 8
@@ -36,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
@@ -50,12 +52,18 @@
 namespace tessaly {
 
 // The memory of the reader's arrays: shared blocks (tessaly/pages/shared_blocks.h), so that an
-// array may leave the reader without a copy (MshVector::release). Large ones are mappings of
-// their own whose pages the system provides all at once: a parse writes each array once, front
-// to back, and taking the first touch of every 4 KiB page one fault at a time would cost more
-// than the parse. msh_allocate_array throws std::bad_alloc when the memory cannot be had;
-// msh_free_array gives back a block of `bytes` bytes that it made (or any other shared block).
+// array may leave the reader without a copy (MshVector::release). An array is sized from the
+// count its section declares, and a count is only checked against the bytes left, which a text
+// file can fill at two bytes a number: so the pages of a large array are provided as the parse
+// writes them, never for what the file declares but does not hold. A parse writes each array
+// once, front to back, and asks for the pages of the next stretch just before writing it
+// (msh_populate_array, MshVector::populate), which costs less than a fault per 4 KiB page.
+// msh_allocate_array throws std::bad_alloc when the memory cannot be had; msh_free_array gives
+// back a block of `bytes` bytes that it made (or any other shared block).
 void* msh_allocate_array(std::size_t bytes);
+// Provides the pages of the bytes [offset, offset + length) of a block of `bytes` bytes.
+void msh_populate_array(void* block, std::size_t bytes, std::size_t offset,
+                        std::size_t length) noexcept;
 void msh_free_array(void* block, std::size_t bytes) noexcept;
 
 // The block of an MshVector once given up: `capacity` elements, of which the first `length` hold
@@ -151,6 +159,15 @@ class MshVector {
     size_ += count;
   }
 
+  // Provides the memory of elements [first, first + count) (within the capacity) before they
+  // are written; see msh_populate_array.
+  void populate(std::size_t first, std::size_t count) noexcept {
+    if (first < capacity_) {
+      msh_populate_array(data_, capacity_ * sizeof(T), first * sizeof(T),
+                         std::min(count, capacity_ - first) * sizeof(T));
+    }
+  }
+
   // Gives up the block (see MshArrayParts); the array is empty afterwards.
   MshArrayParts<T> release() noexcept {
     MshArrayParts<T> parts{data_, size_, capacity_};
@@ -235,14 +252,84 @@ struct MshNodeBlock {
 // "$Nodes". The header numbers are kept as written; they are not checked against the blocks.
 struct MshNodeSection {
   std::uint64_t num_nodes{};
-  std::uint64_t min_node_tag{};  // at least 1
-  std::uint64_t max_node_tag{};  // at least min_node_tag
+  // At least 1, and max_node_tag at least min_node_tag, unless num_nodes is 0 (a section that
+  // declares no nodes has no tags to bound, and its bounds are kept as written).
+  std::uint64_t min_node_tag{};
+  std::uint64_t max_node_tag{};
   // True when the tags of all blocks together, in file order, are first_tag, first_tag + 1, ...
   // (then every block has sequential_tags). A section that lists no node has it, with
   // first_tag 0.
   bool sequential_tags = false;
   std::uint64_t first_tag{};
   std::vector<MshNodeBlock> blocks;  // in file order
+};
+
+// The node tags of an element block, each in 32 bits when every tag of the block fits them (the
+// common case, at half the memory), else in 64: one of the two arrays holds them, the other is
+// empty. Reads give every tag as a 64-bit value either way.
+class MshTagArray {
+ public:
+  using value_type = std::uint64_t;
+
+  // Reads the tags in order, each as a 64-bit value.
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::uint64_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::uint64_t;
+
+    const_iterator(const MshTagArray* tags, std::size_t at) noexcept : tags_(tags), at_(at) {}
+    std::uint64_t operator*() const noexcept { return (*tags_)[at_]; }
+    const_iterator& operator++() noexcept {
+      ++at_;
+      return *this;
+    }
+    const_iterator operator++(int) noexcept {
+      const_iterator before = *this;
+      ++at_;
+      return before;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
+      return a.at_ == b.at_;
+    }
+    friend bool operator!=(const const_iterator& a, const const_iterator& b) noexcept {
+      return a.at_ != b.at_;
+    }
+
+   private:
+    const MshTagArray* tags_;
+    std::size_t at_;
+  };
+
+  const_iterator begin() const noexcept { return const_iterator(this, 0); }
+  const_iterator end() const noexcept { return const_iterator(this, size()); }
+
+  bool narrow() const noexcept { return narrow_; }
+  std::size_t size() const noexcept { return narrow_ ? narrow_tags_.size() : wide_tags_.size(); }
+  bool empty() const noexcept { return size() == 0; }
+  std::uint64_t operator[](std::size_t i) const noexcept {
+    return narrow_ ? narrow_tags_[i] : wide_tags_[i];
+  }
+  std::uint64_t back() const noexcept { return (*this)[size() - 1]; }
+  // The bytes that the arrays hold room for.
+  std::size_t capacity_bytes() const noexcept {
+    return 4 * narrow_tags_.capacity() + 8 * wide_tags_.capacity();
+  }
+
+  // The arrays themselves, for the reader, which fills one, and the import, which may take it.
+  MshVector<std::uint32_t>& narrow_tags() noexcept { return narrow_tags_; }
+  MshVector<std::uint64_t>& wide_tags() noexcept { return wide_tags_; }
+  const MshVector<std::uint32_t>& narrow_tags() const noexcept { return narrow_tags_; }
+  const MshVector<std::uint64_t>& wide_tags() const noexcept { return wide_tags_; }
+  // Chooses the width (the arrays must be empty then).
+  void set_narrow(bool narrow) noexcept { narrow_ = narrow; }
+
+ private:
+  bool narrow_ = true;
+  MshVector<std::uint32_t> narrow_tags_;
+  MshVector<std::uint64_t> wide_tags_;
 };
 
 // One entity block of "$Elements".
@@ -254,14 +341,15 @@ struct MshElementBlock {
   std::uint64_t element_count{};
   // Element i's node tags, in file order, are
   // node_tags[i * nodes_per_element .. (i + 1) * nodes_per_element).
-  MshVector<std::uint64_t> node_tags;
+  MshTagArray node_tags;
 };
 
 // "$Elements". The header numbers are kept as written; they are not checked against the blocks.
 struct MshElementSection {
   std::uint64_t num_elements{};
-  std::uint64_t min_element_tag{};      // at least 1
-  std::uint64_t max_element_tag{};      // at least min_element_tag
+  // As in MshNodeSection: bounded only when num_elements is not 0.
+  std::uint64_t min_element_tag{};
+  std::uint64_t max_element_tag{};
   std::vector<MshElementBlock> blocks;  // in file order
 };
 

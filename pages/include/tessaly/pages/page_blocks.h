@@ -34,6 +34,17 @@ bool page_blocks_wanted() noexcept;
 // handed out again, which holds what it held before.
 void* page_block_allocate(std::size_t bytes, bool& zeroed) noexcept;
 
+// As page_block_allocate(), but a fresh block's pages are provided as they are first written
+// (or by page_block_populate), not at once: for an array whose length the data declares before
+// it arrives, so that a count the data never fills costs no memory. A block handed out again
+// holds its pages already.
+void* page_block_allocate_unpopulated(std::size_t bytes, bool& zeroed) noexcept;
+
+// Provides now the pages of a page block that [start, start + bytes) touches, as a block
+// writer's hint before it fills that range: one call costs less than a fault per page. Nothing
+// happens where the system does not support it.
+void page_block_populate(void* start, std::size_t bytes) noexcept;
+
 // Makes a block of page_block_allocate of `bytes` bytes hold `new_bytes` (more): the system
 // moves its pages to a larger range if it cannot extend it where it lies, without copying them,
 // and the new part gets fresh pages (reading as zero). Returns the block, which may have moved;

@@ -40,6 +40,16 @@ void* shared_block_allocate_zeroed(std::size_t bytes) noexcept;
 // new, so that a program that replaces it sees (and may refuse) every one of them.
 void* shared_block_allocate_or_throw(std::size_t bytes);
 
+// As shared_block_allocate_or_throw(), but a large block's pages are provided as they are
+// written (page_block_allocate_unpopulated), so that a block sized from a declared count costs
+// only what is filled. shared_block_populate() provides a range of it ahead of its writes.
+void* shared_block_allocate_unpopulated_or_throw(std::size_t bytes);
+
+// The hint of page_block_populate() for the bytes [offset, offset + length) of a shared block
+// of `bytes` bytes: nothing for a block that is not a page block.
+void shared_block_populate(void* block, std::size_t bytes, std::size_t offset,
+                           std::size_t length) noexcept;
+
 // Makes a shared block of `bytes` bytes hold `new_bytes` (more), its first `bytes` bytes kept:
 // a page block grows by remapping its pages (page_block_grow), any other is copied into a new
 // block. Returns the block, which may have moved and is then a shared block of `new_bytes`

@@ -18,7 +18,10 @@
 // such a mesh.
 #pragma once
 
+#include <cstdint>
+
 #include "tessaly/meshlib/mesh.h"
+#include "tessaly/values/span.h"
 
 class GEO_Detail;
 
@@ -29,6 +32,16 @@ namespace tessaly {
 // first primitive built, CELLVERTEX from the first vertex built and VERTEX from the first point
 // added. A mesh without vertex indices adds nothing, not even its points.
 void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh& mesh) noexcept;
+
+// What add_unstructured_mesh_to_detail adds for a mesh without attributes whose cell blocks are
+// all tetrahedra: `positions` as its points, one block per entry of `cell_counts`, and
+// `point_numbers` (four per tetrahedron, block after block) as its indices; the same checks
+// refuse the same meshes as a whole (a number at or past the point count or above 2^31 - 1, or
+// counts that do not add up to the numbers). The numbers go to the host's builder as they are,
+// with no list of its own: the road of a load that has them in this form already.
+void add_tetrahedron_blocks_to_detail(GEO_Detail& detail, Span<Position> positions,
+                                      Span<std::uint64_t> cell_counts,
+                                      Span<std::uint32_t> point_numbers) noexcept;
 
 // Points and all tetrahedra in one block, then VERTEX, CELL and CELLVERTEX attributes. A mesh
 // without tetrahedra adds nothing.

@@ -1,0 +1,343 @@
+// The load's direct road (file to 32-bit point numbers, handed to the host's builder as they
+// are) against the mesh library's road (file to an UnstructuredMesh, built by
+// add_mesh_to_detail): for every file, in every encoding, both give the same detail, element by
+// element, and the same refusal with the same message.
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GEO/GEO_PrimTetrahedron.h"
+#include "GU/GU_Detail.h"
+#include "UT/UT_ErrorManager.h"
+#include "tessaly/bridge/host_side/detail_entries.h"
+#include "tessaly/meshlib/msh_import.h"
+#include "tessaly/msh/msh_reader.h"
+#include "tessaly/msh_gen/generator.h"
+#include "tessaly/plugin/msh_load.h"
+
+namespace tessaly {
+namespace {
+
+using Tags = std::vector<std::uint64_t>;
+
+// Everything of a detail that a load can change, by offset and by index.
+struct DetailState {
+  std::vector<std::string> lines;
+  bool operator==(const DetailState& other) const { return lines == other.lines; }
+};
+
+DetailState state_of(const GU_Detail& detail) {
+  DetailState s;
+  s.lines.push_back("points " + std::to_string(detail.getNumPoints()) + " offsets " +
+                    std::to_string(static_cast<int64>(detail.getNumPointOffsets())));
+  s.lines.push_back("vertices " + std::to_string(detail.getNumVertices()) + " offsets " +
+                    std::to_string(static_cast<int64>(detail.getNumVertexOffsets())));
+  s.lines.push_back("primitives " + std::to_string(detail.getNumPrimitives()));
+  for (GA_Index i(0); i < GA_Index(detail.getNumPoints()); ++i) {
+    const GA_Offset point = detail.pointOffset(i);
+    const UT_Vector3F p = detail.getPos3(point);
+    s.lines.push_back("point " + std::to_string(static_cast<int64>(point)) + " " +
+                      std::to_string(p.x()) + " " + std::to_string(p.y()) + " " +
+                      std::to_string(p.z()));
+  }
+  for (GA_Index i(0); i < GA_Index(detail.getNumPrimitives()); ++i) {
+    const GA_Offset prim = detail.primitiveOffset(i);
+    std::string line = "prim " + std::to_string(static_cast<int64>(prim)) + " type " +
+                       std::to_string(detail.getPrimitiveTypeId(prim).get()) +
+                       (detail.getPrimitiveClosedFlag(prim) ? " closed" : " open") + ":";
+    for (GA_Size v = 0; v < detail.getPrimitiveVertexCount(prim); ++v) {
+      const GA_Offset vertex = detail.getPrimitiveVertexOffset(prim, v);
+      line += " " + std::to_string(static_cast<int64>(vertex)) + "->" +
+              std::to_string(static_cast<int64>(detail.vertexPoint(vertex)));
+    }
+    s.lines.push_back(line);
+  }
+  for (const GA_AttributeOwner owner : {GA_ATTRIB_POINT, GA_ATTRIB_VERTEX, GA_ATTRIB_PRIMITIVE}) {
+    for (auto it = detail.getAttributeDict(owner).begin(GA_SCOPE_PUBLIC); !it.atEnd(); ++it) {
+      s.lines.push_back("attribute " + std::to_string(owner) + " " +
+                        it.attrib()->getName().toStdString());
+    }
+  }
+  return s;
+}
+
+void PrintTo(const DetailState& s, std::ostream* out) {
+  for (const std::string& line : s.lines) {
+    *out << line << "\n";
+  }
+}
+
+// How a road ended: its detail, and the one refusal it gave (empty when it gave none): the
+// reader's message, or the conversion's.
+struct Outcome {
+  std::string refusal;
+  DetailState detail;
+};
+
+// A detail that holds something already, so that offsets past its elements are compared too.
+void prefill(GU_Detail& detail) {
+  const GA_Offset start = detail.appendPointBlock(5);
+  for (GA_Size k = 0; k < 5; ++k) {
+    detail.setPos3(start + k, UT_Vector3F(static_cast<float>(k), 1.0f, 2.0f));
+  }
+  const int numbers[] = {0, 1, 2, 3, 4, 3, 2, 1};
+  GEO_PrimTetrahedron::buildBlock(&detail, start, 5, 2, numbers);
+}
+
+// The load routine: a refusal is the error it leaves on the host's error manager.
+Outcome direct_road(const std::string& bytes) {
+  GU_Detail detail;
+  prefill(detail);
+  UT_ErrorManager& errors = *UTgetErrorManager();
+  errors.clearStandInEntries();
+  Outcome outcome;
+  if (!load_msh_into_detail(detail, bytes)) {
+    for (int i = 0; i < errors.getStandInEntryCount(); ++i) {
+      if (errors.getStandInSeverity(i) == UT_ERROR_ABORT) {
+        outcome.refusal = errors.getStandInMessage(i);
+      }
+    }
+    EXPECT_FALSE(outcome.refusal.empty()) << "a failed load left no error";
+  }
+  errors.clearStandInEntries();
+  outcome.detail = state_of(detail);
+  return outcome;
+}
+
+// The mesh library's road: the reader, the conversion into an UnstructuredMesh, the builder,
+// under the load's own rules for what a file lacks: a file without $Elements adds nothing, and
+// one without $Nodes is converted with an empty node section.
+Outcome library_road(const std::string& bytes) {
+  GU_Detail detail;
+  prefill(detail);
+  MshParseResult parsed = parse_msh(bytes);
+  Outcome outcome;
+  if (!parsed.ok()) {
+    outcome.refusal = parsed.error()->message;
+  } else if (parsed.parsed()->elements.has_value()) {
+    ParsedMsh& file = *parsed.parsed();
+    if (!file.nodes.has_value()) {
+      file.nodes.emplace().sequential_tags = true;
+    }
+    Result<UnstructuredMesh, MshImportError> mesh = unstructured_mesh_from_msh(file);
+    if (mesh.is_err()) {
+      outcome.refusal = std::string(mesh.error().text());
+    } else {
+      MeshVariant variant;
+      variant.payload = std::move(mesh).take_value();
+      add_mesh_to_detail(variant, detail);
+    }
+  }
+  outcome.detail = state_of(detail);
+  return outcome;
+}
+
+void expect_same(const Outcome& direct, const Outcome& library) {
+  EXPECT_EQ(direct.refusal, library.refusal);
+  EXPECT_EQ(direct.detail, library.detail);
+}
+
+// ---- files -----------------------------------------------------------------------------------
+
+GenMesh generated(GenTagOrder order, std::uint32_t node_blocks, std::uint32_t tet_blocks,
+                  std::uint32_t cells = 2) {
+  GenOptions options;
+  options.cells_per_side = cells;
+  options.node_tags = order;
+  options.node_blocks = node_blocks;
+  options.tet_blocks = tet_blocks;
+  options.other_elements = true;
+  return generate_tet_mesh(options);
+}
+
+GenMesh with_nodes(const std::vector<Tags>& blocks) {
+  GenMesh mesh;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    GenNodeBlock& block = mesh.node_blocks.emplace_back();
+    block.tags = blocks[b];
+    for (std::size_t i = 0; i < blocks[b].size(); ++i) {
+      block.coordinates.insert(block.coordinates.end(), {0.1 * static_cast<double>(blocks[b][i]),
+                                                         static_cast<double>(b), -1.5});
+    }
+  }
+  return mesh;
+}
+
+GenMesh& with_elements(GenMesh& mesh, std::int32_t type, std::uint32_t nodes, Tags node_tags) {
+  GenElementBlock& block = mesh.element_blocks.emplace_back();
+  block.element_type = type;
+  block.nodes_per_element = nodes;
+  for (std::size_t i = 0; i < node_tags.size() / nodes; ++i) {
+    block.tags.push_back(i + 1);
+  }
+  block.node_tags = std::move(node_tags);
+  return mesh;
+}
+
+GenMesh& with_tets(GenMesh& mesh, Tags node_tags) {
+  return with_elements(mesh, 4, 4, std::move(node_tags));
+}
+
+struct FileCase {
+  const char* name;
+  GenMesh (*make)();
+};
+
+const FileCase kFiles[] = {
+    {"Sequential", [] { return generated(GenTagOrder::Sequential, 1, 1); }},
+    {"SequentialOverBlocks", [] { return generated(GenTagOrder::Sequential, 3, 3); }},
+    {"Shuffled", [] { return generated(GenTagOrder::Shuffled, 2, 2); }},
+    {"BlocksReversed", [] { return generated(GenTagOrder::BlocksReversed, 3, 1); }},
+    {"Sparse", [] { return generated(GenTagOrder::Sparse, 2, 3); }},
+    // Many blocks of small cells: the first block's numbers hold fewer than all blocks need.
+    {"SmallFirstBlock",
+     [] {
+       GenMesh mesh = with_nodes({{1, 2, 3, 4, 5, 6}});
+       with_tets(mesh, {6, 5, 4, 3});
+       with_elements(mesh, 2, 3, {1, 2, 3});
+       with_tets(mesh, {1, 2, 3, 4, 2, 3, 4, 5, 3, 4, 5, 6, 1, 1, 1, 1});
+       return with_tets(mesh, {6, 1, 6, 1});
+     }},
+    {"FirstReferenceOrder",
+     [] {
+       GenMesh mesh = with_nodes({{3, 7, 9, 11}});
+       return with_tets(mesh, {7, 3, 9, 7, 9, 3, 7, 3});
+     }},
+    {"EmptyTetBlocks",
+     [] {
+       GenMesh mesh = with_nodes({{1, 2, 3, 4, 5}});
+       with_tets(mesh, {});
+       with_tets(mesh, {1, 2, 3, 4});
+       with_tets(mesh, {});
+       return with_tets(mesh, {5, 4, 3, 2});
+     }},
+    {"TrianglesOnly",
+     [] {
+       GenMesh mesh = with_nodes({{1, 2, 3, 4}});
+       return with_elements(mesh, 2, 3, {1, 2, 3, 2, 3, 4});
+     }},
+    {"NoElementBlocks",
+     [] {
+       return with_nodes({{1, 2, 3, 4}});
+     }},
+    {"UnlistedTag",
+     [] {
+       GenMesh mesh = with_nodes({{1, 2, 3, 4}});
+       return with_tets(mesh, {1, 2, 3, 5});
+     }},
+    {"UnlistedTagInALaterBlock",
+     [] {
+       GenMesh mesh = with_nodes({{10, 20, 30, 40}});
+       with_tets(mesh, {10, 20, 30, 40});
+       return with_tets(mesh, {40, 30, 20, 10, 10, 20, 30, 41});
+     }},
+    {"NodeSectionWithoutBlocks",
+     [] {
+       GenMesh mesh;
+       return with_tets(mesh, {1, 1, 1, 1});
+     }},
+};
+
+struct ByteCase {
+  const char* name;
+  std::string (*bytes)(MshFormat);
+};
+
+std::string without_section(std::string bytes, const std::string& name) {
+  const std::size_t begin = bytes.find(name + "\n");
+  const std::string end_line = "$End" + name.substr(1);
+  const std::size_t end = bytes.find(end_line, begin);
+  return bytes.erase(begin, end + end_line.size() - begin);
+}
+
+std::string small_file(MshFormat format) {
+  return write_msh(generated(GenTagOrder::Sequential, 1, 1, 1), format);
+}
+
+const ByteCase kByteCases[] = {
+    {"Empty", [](MshFormat) { return std::string(); }},
+    {"NoNodeSection", [](MshFormat f) { return without_section(small_file(f), "$Nodes"); }},
+    {"NoElementSection", [](MshFormat f) { return without_section(small_file(f), "$Elements"); }},
+    {"Truncated",
+     [](MshFormat f) {
+       const std::string bytes = small_file(f);
+       return bytes.substr(0, bytes.size() - 40);
+     }},
+};
+
+struct Encoding {
+  const char* name;
+  MshFormat format;
+};
+
+const Encoding kEncodings[] = {
+    {"Text", {false, 8, false}},   {"Binary1", {true, 1, false}},   {"Binary2", {true, 2, false}},
+    {"Binary4", {true, 4, false}}, {"Binary8", {true, 8, false}},   {"Binary16", {true, 16, false}},
+    {"Swapped1", {true, 1, true}}, {"Swapped2", {true, 2, true}},   {"Swapped4", {true, 4, true}},
+    {"Swapped8", {true, 8, true}}, {"Swapped16", {true, 16, true}},
+};
+
+template <class Case>
+std::string case_name(const ::testing::TestParamInfo<std::tuple<Case, Encoding>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+class FilesOnBothRoads : public ::testing::TestWithParam<std::tuple<FileCase, Encoding>> {};
+
+TEST_P(FilesOnBothRoads, GiveTheSameDetail) {
+  const auto& [file, encoding] = GetParam();
+  const std::string bytes = write_msh(file.make(), encoding.format);
+  expect_same(direct_road(bytes), library_road(bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEncodings, FilesOnBothRoads,
+                         ::testing::Combine(::testing::ValuesIn(kFiles),
+                                            ::testing::ValuesIn(kEncodings)),
+                         case_name<FileCase>);
+
+class BytesOnBothRoads : public ::testing::TestWithParam<std::tuple<ByteCase, Encoding>> {};
+
+TEST_P(BytesOnBothRoads, RefuseAlike) {
+  const auto& [file, encoding] = GetParam();
+  const std::string bytes = file.bytes(encoding.format);
+  expect_same(direct_road(bytes), library_road(bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEncodings, BytesOnBothRoads,
+                         ::testing::Combine(::testing::ValuesIn(kByteCases),
+                                            ::testing::ValuesIn(kEncodings)),
+                         case_name<ByteCase>);
+
+// The direct road's builder refuses, as the unstructured one does, numbers that name no point
+// and counts that do not add up to the numbers; it then adds nothing at all.
+TEST(TetrahedronBlocks, RefusedAsTheUnstructuredBuilderRefusesThem) {
+  const Position xyz[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  struct Refused {
+    const char* name;
+    std::vector<std::uint64_t> counts;
+    std::vector<std::uint32_t> numbers;
+  };
+  const Refused cases[] = {
+      {"NumberAtThePointCount", {1}, {0, 1, 2, 4}},
+      {"NumberAbove2To31", {1}, {0, 1, 2, 0x80000000u}},
+      {"CountsBeyondTheNumbers", {2}, {0, 1, 2, 3}},
+      {"CountsShortOfTheNumbers", {1}, {0, 1, 2, 3, 0, 1, 2, 3}},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    GU_Detail detail;
+    prefill(detail);
+    const DetailState before = state_of(detail);
+    add_tetrahedron_blocks_to_detail(detail, Span<Position>(xyz, 4),
+                                     Span<std::uint64_t>(c.counts.data(), c.counts.size()),
+                                     Span<std::uint32_t>(c.numbers.data(), c.numbers.size()));
+    EXPECT_EQ(state_of(detail), before);
+  }
+}
+
+}  // namespace
+}  // namespace tessaly

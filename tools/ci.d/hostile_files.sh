@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Files that declare far more than they hold: each is a sparse file of 200 MB whose first bytes
+# are a valid start that declares millions of nodes or elements, and whose rest is a hole (NUL
+# bytes, which no number or section starts with). tessaly-load (release build) must refuse each
+# with a peak resident size of at most 1.5 times the file's size, the mapped file included; and a
+# valid header followed by 2 GB of NUL bytes must be refused faster than `cat` reads the file.
+# The files live in build/release/hostile/ and are deleted at the end.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+if [ ! -x /usr/bin/time ]; then
+  apt-get update -qq && apt-get install -y -qq time
+fi
+
+cmake --preset release >/dev/null
+cmake --build --preset release --target tessaly-load GEO_Tessaly
+bin=build/release/bin
+dir=build/release/hostile
+rm -rf "$dir"
+mkdir -p "$dir"
+trap 'rm -rf "$dir"' EXIT
+
+size=$((200 * 1024 * 1024))
+header=$'$MeshFormat\n4.1 0 8\n$EndMeshFormat\n'
+bin_header() {  # binary header of data size 8, this machine's order
+  printf '$MeshFormat\n4.1 1 8\n\x01\x00\x00\x00\n$EndMeshFormat\n'
+}
+u64() { printf "$(printf '%016x' "$1" | sed -E 's/(..)(..)(..)(..)(..)(..)(..)(..)/\\x\8\\x\7\\x\6\\x\5\\x\4\\x\3\\x\2\\x\1/')"; }
+i32() { printf "$(printf '%08x' "$1" | sed -E 's/(..)(..)(..)(..)/\\x\4\\x\3\\x\2\\x\1/')"; }
+nodes4=$'$Nodes\n1 4 1 4\n3 1 0 4\n1\n2\n3\n4\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n$EndNodes\n'
+
+# name, then the file's start on standard input; the rest of the 200 MB is a hole.
+make_sparse() {
+  cat >"$dir/$1.msh"
+  truncate -s "$size" "$dir/$1.msh"
+}
+
+# A tetrahedron block that declares 20 million tetrahedra and holds one.
+printf '%s%s$Elements\n1 20000000 1 20000000\n3 1 4 20000000\n1 1 2 3 4\n' "$header" "$nodes4" |
+  make_sparse text-elements
+# A node block that declares 20 million nodes listed out of order and holds two.
+printf '%s$Nodes\n1 20000000 1 20000000\n3 1 0 20000000\n5\n3\n' "$header" | make_sparse text-nodes
+# Node tags without coordinates: 20 million tags listed out of order, and then the hole.
+{
+  printf '%s$Nodes\n1 20000000 1 20000000\n3 1 0 20000000\n' "$header"
+  awk 'BEGIN { for (i = 0; i < 20000000; ++i) print 7 }'
+} | make_sparse text-tags-only
+# Binary counts are checked against the exact bytes that they take, so a binary file cannot
+# declare more than its bytes hold (a hole of NUL bytes reads as zeros): these declare more
+# than the whole file could hold.
+{
+  bin_header
+  printf '$Nodes\n'
+  u64 1; u64 4; u64 1; u64 4; i32 3; i32 1; i32 0; u64 4
+  for t in 1 2 3 4; do u64 "$t"; done
+  for _ in $(seq 12); do u64 0; done
+  printf '\n$EndNodes\n$Elements\n'
+  u64 1; u64 50000000; u64 1; u64 50000000; i32 3; i32 1; i32 4; u64 50000000
+  for t in 1 1 2 3 4; do u64 "$t"; done
+} | make_sparse binary-elements
+{
+  bin_header
+  printf '$Nodes\n'
+  u64 1; u64 50000000; u64 1; u64 50000000; i32 3; i32 1; i32 0; u64 50000000
+  u64 5; u64 3
+} | make_sparse binary-nodes
+
+limit_kb=$((size * 3 / 2 / 1024))
+failed=0
+for file in "$dir"/*.msh; do
+  if "$bin/tessaly-load" "$file" >/dev/null 2>&1; then
+    echo "$(basename "$file"): loaded, but it should have been refused" >&2
+    failed=1
+    continue
+  fi
+  peak_kb=$({ /usr/bin/time -f '%M' "$bin/tessaly-load" "$file" 2>&1 >/dev/null || true; } | tail -n 1)
+  printf '%-22s peak %7d KB (limit %d KB)\n' "$(basename "$file")" "$peak_kb" "$limit_kb"
+  if [ "$peak_kb" -gt "$limit_kb" ]; then
+    echo "$(basename "$file"): peak resident size above 1.5 times the file's size" >&2
+    failed=1
+  fi
+done
+
+# A valid header and 2 GB of NUL bytes, against cat reading the same file (from the page cache:
+# both are timed a second time).
+printf '%s' "$header" >"$dir/nul-tail.msh"
+truncate -s 2G "$dir/nul-tail.msh"
+ms() { local start; start=$(date +%s%N); "$@" >/dev/null 2>&1 || true; echo $((($(date +%s%N) - start) / 1000000)); }
+ms cat "$dir/nul-tail.msh" >/dev/null
+cat_ms=$(ms cat "$dir/nul-tail.msh")
+ms "$bin/tessaly-load" "$dir/nul-tail.msh" >/dev/null
+load_ms=$(ms "$bin/tessaly-load" "$dir/nul-tail.msh")
+printf 'NUL tail of 2 GB: refused in %d ms, cat reads it in %d ms\n' "$load_ms" "$cat_ms"
+if "$bin/tessaly-load" "$dir/nul-tail.msh" >/dev/null 2>&1; then
+  echo "nul-tail.msh: loaded, but it should have been refused" >&2
+  failed=1
+elif [ "$load_ms" -ge "$cat_ms" ]; then
+  echo "nul-tail.msh: refusing it took no less than reading it" >&2
+  failed=1
+fi
+exit "$failed"
