@@ -1,6 +1,9 @@
 # Project-wide options and the helpers every component uses to declare its targets.
 option(TESSALY_BUILD_TESTS "Build the test suites" ON)
 option(TESSALY_BUILD_BENCHMARKS "Build the benchmark programs" ON)
+# The host kit's strict-type mode: GA_Offset and GA_Index become distinct classes with explicit
+# construction (hdk/include/GA/GA_Types.h), so that an offset used as an index does not compile.
+option(TESSALY_HDK_STRICT_TYPES "Build the host stand-in's headers with strict offset and index types" OFF)
 
 # Source paths in diagnostics (fatal messages name their file) are relative to the source tree.
 add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
@@ -31,5 +34,7 @@ function(tessaly_test)
   tessaly_set_warnings(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tessaly_test_defaults GTest::gmock
                         GTest::gtest_main)
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST)
+  # Each test carries its executable's name as a label, so that a build of some targets can run
+  # just their tests (ctest -L).
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${T_NAME})
 endfunction()
