@@ -45,9 +45,9 @@ done
 stage "build and test: strict"
 cmake --preset strict >/dev/null
 cmake --build --preset strict --target GEO_Tessaly tessaly-load bridge_host_side_tests \
-  bridge_capture_tests plugin_tests plugin_roads_tests tools_tests
+  bridge_capture_tests plugin_tests plugin_roads_tests plugin_load_check_tests tools_tests
 "$root/tools/run_suite.sh" strict -L \
-  '^(bridge_host_side_tests|bridge_capture_tests|plugin_tests|plugin_roads_tests|tools_tests|compile_checks)$'
+  '^(bridge_host_side_tests|bridge_capture_tests|plugin_tests|plugin_roads_tests|plugin_load_check_tests|tools_tests|compile_checks)$'
 
 stage "source checks"
 "$root/tools/check_sources.sh"

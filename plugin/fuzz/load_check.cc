@@ -80,8 +80,8 @@ std::unique_ptr<GU_Detail> make_start_detail(StartDetail start) {
   if (start == StartDetail::Gapped) {
     // The tetrahedron's vertices and the triangle's second point go: every map has a vacancy,
     // and the triangle keeps a vertex without a point.
-    detail->destroyPrimitiveOffset(detail->primitiveOffset(0));
-    detail->destroyPointOffset(detail->pointOffset(1));
+    detail->destroyPrimitiveOffset(detail->primitiveOffset(GA_Index(0)));
+    detail->destroyPointOffset(detail->pointOffset(GA_Index(1)));
   }
   return detail;
 }
@@ -148,7 +148,7 @@ DetailState detail_state(const GU_Detail& detail) {
   state.primitive_offsets = detail.getNumPrimitiveOffsets();
   state.vertices = detail.getNumVertices();
   const GA_ROHandleI id(&detail, GA_ATTRIB_POINT, "id");
-  for (GA_Index i = 0; i < detail.getNumPoints(); ++i) {
+  for (GA_Index i(0); i < GA_Index(detail.getNumPoints()); ++i) {
     const GA_Offset point = detail.pointOffset(i);
     const UT_Vector3D p = detail.getPos3D(point);
     state.points.push_back({point, {p.x(), p.y(), p.z()}});
@@ -156,7 +156,7 @@ DetailState detail_state(const GU_Detail& detail) {
       state.point_ids.push_back(id.get(point));
     }
   }
-  for (GA_Index i = 0; i < detail.getNumPrimitives(); ++i) {
+  for (GA_Index i(0); i < GA_Index(detail.getNumPrimitives()); ++i) {
     PrimitiveState primitive;
     primitive.offset = detail.primitiveOffset(i);
     primitive.type = detail.getPrimitiveTypeId(primitive.offset).get();

@@ -74,9 +74,9 @@ struct PrimitiveState {
   bool operator==(const PrimitiveState& other) const;
 };
 struct DetailState {
-  GA_Offset point_offsets = 0;
-  GA_Offset vertex_offsets = 0;
-  GA_Offset primitive_offsets = 0;
+  GA_Offset point_offsets = GA_Offset(0);
+  GA_Offset vertex_offsets = GA_Offset(0);
+  GA_Offset primitive_offsets = GA_Offset(0);
   GA_Size vertices = 0;
   std::vector<PointState> points;
   std::vector<PrimitiveState> primitives;

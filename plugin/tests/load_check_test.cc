@@ -255,7 +255,7 @@ const Fault kFaults[] = {
      "changed a primitive that was there before"},
     {"AttributeAdded", [](GoodLoad& g) { g.after.attributes.push_back("1 extra"); },
      "changed the detail's attributes"},
-    {"PointAtAnOldOffset", [](GoodLoad& g) { new_point(g, 0).offset = 0; },
+    {"PointAtAnOldOffset", [](GoodLoad& g) { new_point(g, 0).offset = GA_Offset(0); },
      "took an offset that was in use"},
     {"PrimitiveMissing", [](GoodLoad& g) { g.after.primitives.pop_back(); },
      "1 new primitives for 2 tetrahedra"},
@@ -385,9 +385,9 @@ TEST(StartDetails, HoldWhatTheySay) {
   EXPECT_EQ(geometry.point_ids, (std::vector<std::int64_t>{100, 101, 102, 103, 104}));
   const DetailState gapped = detail_state(*make_start_detail(StartDetail::Gapped));
   EXPECT_EQ(gapped.points.size(), 4u);
-  EXPECT_EQ(gapped.point_offsets, 5);
+  EXPECT_EQ(gapped.point_offsets, GA_Offset(5));
   ASSERT_EQ(gapped.primitives.size(), 1u);
-  EXPECT_EQ(gapped.primitive_offsets, 2);
+  EXPECT_EQ(gapped.primitive_offsets, GA_Offset(2));
   EXPECT_EQ(gapped.primitives[0].points[0], GA_INVALID_OFFSET);
   EXPECT_EQ(GA_ATINumeric::cast(make_start_detail(StartDetail::Double)->getP())->getStorage(),
             GA_STORE_REAL64);
