@@ -4,10 +4,12 @@
 # output), and a failure when any test was skipped or did not run, since every table
 # instantiates only the cases that apply. The whole log is kept in build/PRESET/ctest.log.
 #
-# Usage: tools/run_suite.sh PRESET   (CTEST_PARALLEL_LEVEL, when set, overrides the preset's jobs)
+# Usage: tools/run_suite.sh PRESET [CTEST_ARGUMENTS...]   (CTEST_PARALLEL_LEVEL, when set,
+# overrides the preset's jobs; further arguments go to ctest, e.g. -L to run some tests only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset=${1:?usage: tools/run_suite.sh PRESET}
+preset=${1:?usage: tools/run_suite.sh PRESET [CTEST_ARGUMENTS...]}
+shift
 log=build/$preset/ctest.log
 mkdir -p "build/$preset"
 
@@ -17,7 +19,7 @@ jobs=()
 # The start line of every test and the result line of a passing one.
 routine='^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ +Test +#[0-9]+: .* +Passed +[0-9.]+ sec$'
 set +e
-ctest --preset "$preset" "${jobs[@]}" 2>&1 | tee "$log" | grep --line-buffered -Ev "$routine"
+ctest --preset "$preset" "${jobs[@]}" "$@" 2>&1 | tee "$log" | grep --line-buffered -Ev "$routine"
 status=${PIPESTATUS[0]}
 set -e
 if [ "$status" -ne 0 ]; then

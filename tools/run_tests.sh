@@ -4,7 +4,9 @@
 #   2. clang++, the same build and suite (warnings are errors in both);
 #   3. g++ Release: the same suite on the unsanitized build, whose large blocks take the paths
 #      the sanitizers turn off;
-#   4. source checks: clang-format, and generated tables that must match their generator.
+#   4. the first build with the host kit's strict offset and index types: the plug-in, the
+#      bridge's host side and the command-line host, with their tests and the compile checks;
+#   5. source checks: clang-format, and generated tables that must match their generator.
 # Any failure, warning or sanitizer report stops the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,6 +38,16 @@ for preset in asan clang release; do
   cmake --build --preset "$preset"
   "$root/tools/run_suite.sh" "$preset"
 done
+
+# The host kit's strict offset and index types: the plug-in, the bridge's host side and the
+# command-line host, with their tests and the compile checks (the rest of the project does not
+# see the host's types).
+stage "build and test: strict"
+cmake --preset strict >/dev/null
+cmake --build --preset strict --target GEO_Tessaly tessaly-load bridge_host_side_tests \
+  bridge_capture_tests plugin_tests plugin_roads_tests plugin_load_check_tests tools_tests
+"$root/tools/run_suite.sh" strict -L \
+  '^(bridge_host_side_tests|bridge_capture_tests|plugin_tests|plugin_roads_tests|plugin_load_check_tests|tools_tests|compile_checks)$'
 
 stage "source checks"
 "$root/tools/check_sources.sh"

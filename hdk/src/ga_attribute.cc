@@ -17,19 +17,19 @@ namespace {
 
 // Throws unless `comp` lies in [0, tuple_size) and, for n > 0, [start, start + n) inside
 // [0, limit); `kind` names what start counts (offsets or indices).
-void check_range(const GA_Attribute& attrib, const char* what, const char* kind, int64 start,
-                 GA_Size n, int comp, int64 limit) {
+void check_range(const GA_Attribute& attrib, int tuple_size, const char* what, const char* kind,
+                 int64 start, GA_Size n, int comp, int64 limit) {
   if (n < 0) {
     throw std::invalid_argument(std::string(what) + ": negative element count " +
                                 std::to_string(n));
   }
-  if (comp < 0 || comp >= attrib.getTupleSize() ||
+  if (comp < 0 || comp >= tuple_size ||
       (n > 0 && (start < 0 || start >= limit || n > limit - start))) {
     throw std::out_of_range(std::string(what) + ": " + kind + " " + std::to_string(start) + " to " +
                             std::to_string(start + n - 1) + ", component " + std::to_string(comp) +
                             ", outside attribute \"" + attrib.getName().toStdString() + "\" (" +
-                            std::to_string(limit) + " " + kind + ", " +
-                            std::to_string(attrib.getTupleSize()) + " components)");
+                            std::to_string(limit) + " " + kind + ", " + std::to_string(tuple_size) +
+                            " components)");
   }
 }
 
@@ -61,15 +61,17 @@ GA_Detail& GA_Attribute::getDetail() const noexcept {
 }
 
 void GA_Attribute::checkElement(GA_Offset offset, int comp, const char* what) const {
-  check_range(*this, what, "offsets", offset, 1, comp, myIndexMap->offsetSize());
+  check_range(*this, myTupleSize, what, "offsets", int64(offset), 1, comp,
+              int64(myIndexMap->offsetSize()));
 }
 
 void GA_Attribute::checkBlock(GA_Offset start, GA_Size n, int comp, const char* what) const {
-  check_range(*this, what, "offsets", start, n, comp, myIndexMap->offsetSize());
+  check_range(*this, myTupleSize, what, "offsets", int64(start), n, comp,
+              int64(myIndexMap->offsetSize()));
 }
 
 void GA_Attribute::checkIndexBlock(GA_Index start, GA_Size n, int comp, const char* what) const {
-  check_range(*this, what, "indices", start, n, comp, myIndexMap->indexSize());
+  check_range(*this, myTupleSize, what, "indices", int64(start), n, comp, myIndexMap->indexSize());
 }
 
 void GAthrowUnboundHandle(const char* what) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "GA/GA_AIFStringTuple.h"
 #include "GA/GA_ATINumeric.h"
 #include "GA/GA_ATIString.h"
 #include "GA/GA_Defaults.h"
@@ -43,6 +44,26 @@ bool is_scope(GA_AttributeScope scope) noexcept {
 GA_Storage storage_of(const GA_Attribute& attrib) noexcept {
   const GA_ATINumeric* numeric = GA_ATINumeric::cast(&attrib);
   return numeric ? numeric->getStorage() : GA_STORE_STRING;
+}
+
+// The storage that keeps the values of both: within one class the wider one (the existing one
+// on a tie); where one is real, a real storage as wide as the wider of the two.
+GA_Storage wider_storage(GA_Storage existing, GA_Storage requested) noexcept {
+  const int existing_bytes = GAsizeofStorage(existing);
+  const int requested_bytes = GAsizeofStorage(requested);
+  const bool existing_real = GAgetStorageClass(existing) == GA_STORECLASS_REAL;
+  const bool requested_real = GAgetStorageClass(requested) == GA_STORECLASS_REAL;
+  if (existing_real == requested_real) {
+    return requested_bytes > existing_bytes ? requested : existing;
+  }
+  const int bytes = std::max(existing_bytes, requested_bytes);
+  if (existing_real && existing_bytes >= bytes) {
+    return existing;
+  }
+  if (requested_real && requested_bytes >= bytes) {
+    return requested;
+  }
+  return bytes <= 2 ? GA_STORE_REAL16 : bytes == 4 ? GA_STORE_REAL32 : GA_STORE_REAL64;
 }
 
 }  // namespace
@@ -114,7 +135,8 @@ bool GA_Detail::destroyPrimitiveOffset(GA_Offset offset, bool and_points) {
     myVertexMap.makeTables();
   }
   const GA_PrimitiveList::Run* run = myPrimitives.find(offset);
-  const GA_Offset first = run ? run->first_vertex + (offset - run->first) * run->size : 0;
+  const GA_Offset first =
+      run ? run->first_vertex + (offset - run->first) * run->size : GA_Offset(0);
   const GA_Size count = run ? run->size : 0;
   std::vector<GA_Offset> points;
   if (and_points) {
@@ -176,11 +198,11 @@ GA_Offset GA_Detail::vertexPoint(GA_Offset vertex) const noexcept {
 void GA_Detail::setVertexPoint(GA_Offset vertex, GA_Offset point) {
   if (!myVertexMap.isOffsetActive(vertex)) {
     throw std::out_of_range("GA_Detail::setVertexPoint: no vertex at offset " +
-                            std::to_string(vertex));
+                            std::to_string(int64(vertex)));
   }
   if (point != GA_INVALID_OFFSET && !myPointMap.isOffsetActive(point)) {
     throw std::out_of_range("GA_Detail::setVertexPoint: no point at offset " +
-                            std::to_string(point));
+                            std::to_string(int64(point)));
   }
   myVertexPoints.set(static_cast<size_t>(vertex), point);
 }
@@ -217,6 +239,15 @@ GA_Offset GA_Detail::appendPrimitiveBlock(GA_PrimitiveTypeId type, const GA_Poly
                                           const int* pointnumbers) {
   const GA_Size nprims = sizes.getNumPolygons();
   const GA_Size nvertices = sizes.getNumVertices();
+  // The block's points are [startpt, startpt + npoints): the host leaves a range past the
+  // detail's points undefined, so it is refused here, whatever the point numbers.
+  if (!GAisValid(startpt) || npoints < 0 || startpt > myPointMap.offsetSize() ||
+      npoints > myPointMap.offsetSize() - startpt) {
+    throw std::invalid_argument("buildBlock: points " + std::to_string(int64(startpt)) + " to " +
+                                std::to_string(int64(startpt) + npoints - 1) +
+                                " run past the detail's " +
+                                std::to_string(int64(myPointMap.offsetSize())) + " point offsets");
+  }
   if (nprims == 0) {
     return myPrimitiveMap.offsetSize();
   }
@@ -224,10 +255,6 @@ GA_Offset GA_Detail::appendPrimitiveBlock(GA_PrimitiveTypeId type, const GA_Poly
   if (nvertices > 0) {
     if (!pointnumbers) {
       throw std::invalid_argument("buildBlock: no point numbers");
-    }
-    if (startpt < 0 || startpt > myPointMap.offsetSize()) {
-      throw std::invalid_argument("buildBlock: start point " + std::to_string(startpt) +
-                                  " is not a point offset");
     }
     // The vertices' points are written while the numbers are checked, in one pass over them;
     // they stay invisible until the vertex map grows, and are cut off again when refused.
@@ -332,12 +359,16 @@ GA_Attribute* GA_Detail::addTupleAttribute(GA_Storage storage, GA_AttributeOwner
 
   const GA_Storage existing_storage = storage_of(*existing);
   const bool same_class = GAgetStorageClass(existing_storage) == GAgetStorageClass(storage);
+  const int existing_tuple_size = existing_storage == GA_STORE_STRING
+                                      ? existing->getAIFStringTuple()->getTupleSize(existing)
+                                      : existing->getTupleSize();
   bool accepted = true;
   if (reuse.getTypeStrategy() != GA_ReuseStrategy::TYPE_ANY &&
       (existing_storage == GA_STORE_STRING) != (storage == GA_STORE_STRING)) {
     accepted = false;
   }
   bool promote = false;
+  GA_Storage promoted = existing_storage;
   switch (reuse.getStorageStrategy()) {
     case GA_ReuseStrategy::STORAGE_MATCH:
       accepted = accepted && existing_storage == storage;
@@ -346,9 +377,10 @@ GA_Attribute* GA_Detail::addTupleAttribute(GA_Storage storage, GA_AttributeOwner
       accepted = accepted && same_class;
       break;
     case GA_ReuseStrategy::STORAGE_PROMOTE:
-      accepted = accepted && same_class;
-      promote = accepted && storage != GA_STORE_STRING &&
-                GAsizeofStorage(storage) > GAsizeofStorage(existing_storage);
+      if (accepted && storage != GA_STORE_STRING && existing_storage != GA_STORE_STRING) {
+        promoted = wider_storage(existing_storage, storage);
+        promote = promoted != existing_storage;
+      }
       break;
     case GA_ReuseStrategy::STORAGE_ANY:
       break;
@@ -358,15 +390,15 @@ GA_Attribute* GA_Detail::addTupleAttribute(GA_Storage storage, GA_AttributeOwner
   bool grow = false;
   switch (reuse.getTupleSizeStrategy()) {
     case GA_ReuseStrategy::TUPLE_MATCH:
-      accepted = accepted && existing->getTupleSize() == tuple_size;
+      accepted = accepted && existing_tuple_size == tuple_size;
       break;
     case GA_ReuseStrategy::TUPLE_AT_LEAST:
-      accepted = accepted && existing->getTupleSize() >= tuple_size;
+      accepted = accepted && existing_tuple_size >= tuple_size;
       break;
     case GA_ReuseStrategy::TUPLE_ANY:
       break;
     case GA_ReuseStrategy::TUPLE_GROW:
-      grow = accepted && existing->getTupleSize() < tuple_size;
+      grow = accepted && existing_tuple_size < tuple_size;
       break;
     default:
       accepted = false;
@@ -374,7 +406,7 @@ GA_Attribute* GA_Detail::addTupleAttribute(GA_Storage storage, GA_AttributeOwner
 
   if (accepted) {
     if (promote) {
-      static_cast<GA_ATINumeric*>(existing)->setStorage(storage);
+      static_cast<GA_ATINumeric*>(existing)->setStorage(promoted);
     }
     if (grow) {
       existing->changeTupleSize(tuple_size);
@@ -464,10 +496,6 @@ void GA_PrimitiveList::hardenPrimitives() const {
   for (size_t offset = myObjects.size(); offset < size; ++offset) {
     myObjects.push_back(GA_Primitive(myDetail, static_cast<GA_Offset>(offset)));
   }
-}
-
-bool GA_PrimitiveList::isHardened() const noexcept {
-  return myObjects.size() == static_cast<size_t>(myDetail->getNumPrimitiveOffsets());
 }
 
 GA_Index GA_Primitive::getMapIndex() const {

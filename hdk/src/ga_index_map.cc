@@ -85,7 +85,7 @@ GA_Offset GA_IndexMap::addElementBlock(GA_Size n) {
   if (n == 0) {
     return first;
   }
-  if (n > INT64_MAX - myOffsetSize) {
+  if (n > INT64_MAX - int64(myOffsetSize)) {
     throw std::length_error("GA_IndexMap::addElementBlock: too many elements");
   }
   const bool stays_trivial = myTrivial && (myCount == 0 || myFirst + myCount == myOffsetSize);
@@ -107,7 +107,7 @@ GA_Offset GA_IndexMap::addElementBlock(GA_Size n) {
     }
   } else {
     for (GA_Size i = 0; i < n; ++i) {
-      myIndexOf.push_back(myStale ? 0 : myCount + i);
+      myIndexOf.push_back(GA_Index(myStale ? 0 : myCount + i));
       if (!myStale) {
         myOffsetOf.push_back(first + i);
       }
@@ -122,7 +122,7 @@ void GA_IndexMap::makeTables() {
   std::vector<GA_Index> index_of(static_cast<size_t>(myOffsetSize), GA_INVALID_INDEX);
   std::vector<GA_Offset> offset_of(static_cast<size_t>(myCount));
   for (GA_Size i = 0; i < myCount; ++i) {
-    index_of[static_cast<size_t>(myFirst + i)] = i;
+    index_of[static_cast<size_t>(myFirst + i)] = GA_Index(i);
     offset_of[static_cast<size_t>(i)] = myFirst + i;
   }
   myIndexOf.swap(index_of);
@@ -161,7 +161,7 @@ void GA_IndexMap::compactIndices() const {
   GA_Offset run_first = GA_INVALID_OFFSET;
   GA_Offset run_last = GA_INVALID_OFFSET;
   bool one_run = true;
-  for (GA_Offset off = 0; off < myOffsetSize; ++off) {
+  for (GA_Offset off(0); off < myOffsetSize; ++off) {
     GA_Index& index = myIndexOf[static_cast<size_t>(off)];
     if (index == GA_INVALID_INDEX) {
       continue;
@@ -178,18 +178,18 @@ void GA_IndexMap::compactIndices() const {
   myStale = false;
   if (one_run) {
     myTrivial = true;
-    myFirst = run_first == GA_INVALID_OFFSET ? 0 : run_first;
+    myFirst = run_first == GA_INVALID_OFFSET ? GA_Offset(0) : run_first;
     std::vector<GA_Index>().swap(myIndexOf);
     std::vector<GA_Offset>().swap(myOffsetOf);
   }
 }
 
 GA_Offset GA_IndexMap::offsetFromIndex(GA_Index index) const {
-  if (index < 0 || index >= myCount) {
+  if (!GAisValid(index) || index >= GA_Index(myCount)) {
     return GA_INVALID_OFFSET;
   }
   compactIndicesIfNeeded();
-  return myTrivial ? myFirst + index : myOffsetOf[static_cast<size_t>(index)];
+  return myTrivial ? myFirst + GA_Size(index) : myOffsetOf[static_cast<size_t>(index)];
 }
 
 GA_Index GA_IndexMap::indexFromOffset(GA_Offset offset) const {
@@ -197,12 +197,12 @@ GA_Index GA_IndexMap::indexFromOffset(GA_Offset offset) const {
     return GA_INVALID_INDEX;
   }
   compactIndicesIfNeeded();
-  return myTrivial ? offset - myFirst : myIndexOf[static_cast<size_t>(offset)];
+  return myTrivial ? GA_Index(offset - myFirst) : myIndexOf[static_cast<size_t>(offset)];
 }
 
 GA_Offset GA_IndexMap::nextActiveTableOffset(GA_Offset offset) const noexcept {
-  if (offset < 0) {
-    offset = 0;
+  if (!GAisValid(offset)) {
+    offset = GA_Offset(0);
   }
   while (offset < myOffsetSize && myIndexOf[static_cast<size_t>(offset)] == GA_INVALID_INDEX) {
     ++offset;
@@ -233,7 +233,7 @@ GA_Iterator GA_Range::end() const noexcept {
 
 GA_Iterator::GA_Iterator(const GA_Range& range) noexcept : myMap(range.getIndexMap()) {
   if (myMap) {
-    myOffset = myMap->nextActiveOffset(0);
+    myOffset = myMap->nextActiveOffset(GA_Offset(0));
   }
 }
 

@@ -111,7 +111,7 @@ std::vector<typename Codec::Stored> encoded_defaults(const GA_Defaults& defaults
 // offsets * tuple_size, refusing a product that does not fit.
 size_t value_count(GA_Offset offsets, int tuple_size) {
   const size_t k = static_cast<size_t>(tuple_size);
-  if (offsets < 0 || (k != 0 && static_cast<size_t>(offsets) > SIZE_MAX / 8 / k)) {
+  if (!GAisValid(offsets) || (k != 0 && static_cast<size_t>(offsets) > SIZE_MAX / 8 / k)) {
     throw std::length_error("GA_ATINumeric: too many values");
   }
   return static_cast<size_t>(offsets) * k;

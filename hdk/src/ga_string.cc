@@ -31,7 +31,7 @@ const GA_AIFSharedStringTuple* GA_ATIString::getAIFSharedStringTuple() const noe
 
 void GA_ATIString::growTo(GA_Offset offset_size) {
   const size_t k = static_cast<size_t>(myTupleSize);
-  if (offset_size < 0 || (k != 0 && static_cast<size_t>(offset_size) > SIZE_MAX / 4 / k)) {
+  if (!GAisValid(offset_size) || (k != 0 && static_cast<size_t>(offset_size) > SIZE_MAX / 4 / k)) {
     throw std::length_error("GA_ATIString: too many values");
   }
   const size_t wanted = static_cast<size_t>(offset_size) * k;
@@ -104,7 +104,7 @@ const char* GA_ATIString::getTableString(GA_StringIndexType handle) const noexce
 
 int GA_AIFStringTuple::getTupleSize(const GA_Attribute* attrib) const noexcept {
   const GA_ATIString* strings = GA_ATIString::cast(attrib);
-  return strings ? strings->getTupleSize() : 0;
+  return strings ? strings->getStringTupleSize() : 0;
 }
 
 const char* GA_AIFStringTuple::getString(const GA_Attribute* attrib, GA_Offset offset,

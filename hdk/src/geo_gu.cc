@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -15,13 +16,19 @@ void GA_PolyCounts::append(GA_Size size, GA_Size count) {
     throw std::invalid_argument("GA_PolyCounts::append: negative size " + std::to_string(size) +
                                 " or count " + std::to_string(count));
   }
+  // The host keeps a run's size and count as int: what does not fit is refused, and a caller
+  // appends a longer run as several.
+  if (size > INT32_MAX || count > INT32_MAX) {
+    throw std::invalid_argument("GA_PolyCounts::append: size " + std::to_string(size) +
+                                " or count " + std::to_string(count) + " does not fit an int");
+  }
   if (count == 0) {
     return;
   }
   if ((size > 0 && count > (INT64_MAX - myVertices) / size) || count > INT64_MAX - myPolygons) {
     throw std::overflow_error("GA_PolyCounts::append: too many vertices");
   }
-  if (!myRuns.empty() && myRuns.back().size == size) {
+  if (!myRuns.empty() && myRuns.back().size == size && myRuns.back().count <= INT32_MAX - count) {
     myRuns.back().count += count;
   } else {
     myRuns.push_back(Run{size, count});
@@ -57,8 +64,14 @@ GA_Offset GEO_PrimTetrahedron::buildBlock(GA_Detail* detail, GA_Offset startpt, 
   if (!detail) {
     throw std::invalid_argument("GEO_PrimTetrahedron::buildBlock: no detail");
   }
+  if (ntets < 0) {
+    throw std::invalid_argument("GEO_PrimTetrahedron::buildBlock: negative count " +
+                                std::to_string(ntets));
+  }
   GA_PolyCounts sizes;
-  sizes.append(4, ntets);
+  for (GA_Size left = ntets; left > 0; left -= std::min<GA_Size>(left, INT32_MAX)) {
+    sizes.append(4, std::min<GA_Size>(left, INT32_MAX));
+  }
   return detail->appendPrimitiveBlock(GA_PRIMTETRAHEDRON, sizes, false, startpt, npoints,
                                       tetpointnumbers);
 }

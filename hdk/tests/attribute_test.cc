@@ -302,14 +302,19 @@ TEST_P(EveryStorage, CanBeCreatedOnEveryElementClass) {
     GA_Attribute* attrib = gdp.addTuple(GetParam(), owner, "a", 2);
     ASSERT_NE(attrib, nullptr) << owner;
     EXPECT_EQ(attrib->getOwner(), owner);
-    EXPECT_EQ(attrib->getTupleSize(), 2);
     const GA_AIFTuple* tuple = attrib->getAIFTuple();
     if (GetParam() == GA_STORE_STRING) {
       EXPECT_TRUE(GA_ATIString::isType(attrib));
       EXPECT_EQ(tuple, nullptr);
-      EXPECT_NE(attrib->getAIFSharedStringTuple(), nullptr);
+      ASSERT_NE(attrib->getAIFSharedStringTuple(), nullptr);
+      // No numeric tuple interface: the attribute's own tuple size is 1, the strings per element
+      // come from the string interface.
+      EXPECT_EQ(attrib->getTupleSize(), 1);
+      EXPECT_EQ(attrib->getAIFSharedStringTuple()->getTupleSize(attrib), 2);
     } else {
-      EXPECT_EQ(&attrib->getType(), GA_ATINumeric::theAttributeType);
+      EXPECT_EQ(attrib->getTupleSize(), 2);
+      EXPECT_TRUE(GA_ATINumeric::isType(attrib));
+      EXPECT_FALSE(GA_ATIString::isType(attrib));
       ASSERT_NE(tuple, nullptr);
       EXPECT_EQ(tuple->getStorage(attrib), GetParam());
       EXPECT_EQ(attrib->getAIFStringTuple(), nullptr);
@@ -410,9 +415,14 @@ TEST_F(StringAttribute, SharedStringInterfaceVisitsTheTableInHandleOrder) {
   EXPECT_FALSE(shared->setString(attrib, 3, "outside", 0));
   EXPECT_EQ(shared->getTableEntries(attrib), 2);
   std::vector<std::pair<GA_StringIndexType, std::string>> table;
-  for (auto it = shared->begin(attrib); it != shared->end(); ++it) {
+  for (auto it = shared->begin(attrib); !it.atEnd(); ++it) {
     table.emplace_back(it.getHandle(), it.getString());
   }
+  auto at_end = shared->begin(attrib);
+  EXPECT_FALSE(at_end == shared->end());
+  ++at_end;
+  ++at_end;
+  EXPECT_TRUE(at_end == shared->end());
   EXPECT_EQ(table,
             (std::vector<std::pair<GA_StringIndexType, std::string>>{{0, "first"}, {1, "second"}}));
   EXPECT_EQ(shared->getHandle(attrib, 0, 1), 1);

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,8 +46,7 @@ TEST_F(BuildBlock, TetrahedraTakeConsecutiveOffsetsAfterWhatIsThere) {
   const GA_Offset pt = gdp.appendPointBlock(5);
   ASSERT_EQ(pt, 3);
   const int numbers[] = {0, 1, 2, 3, 4, 3, 2, 1};
-  const GA_Offset prim =
-      GEO_PrimTetrahedron::buildBlock(&gdp, pt, gdp.getNumPointOffsets(), 2, numbers);
+  const GA_Offset prim = GEO_PrimTetrahedron::buildBlock(&gdp, pt, 5, 2, numbers);
   EXPECT_EQ(prim, 1);
   EXPECT_EQ(vertex_start, 3);
   EXPECT_EQ(gdp.getNumPrimitives(), 3);
@@ -68,8 +69,7 @@ TEST_F(BuildBlock, PolygonsFollowTheirSizeListClosedOrOpen) {
   sizes.append(4);
   sizes.append(3);
   const int numbers[] = {0, 1, 2, 2, 3, 4, 0, 1, 3, 4, 4, 3, 0};
-  const GA_Offset closed =
-      FaceBuilder::buildBlock(GA_PRIMPOLY, &gdp, pt, gdp.getNumPointOffsets(), sizes, numbers);
+  const GA_Offset closed = FaceBuilder::buildBlock(GA_PRIMPOLY, &gdp, pt, 5, sizes, numbers);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(points_of(gdp, closed + 2, pt), (std::vector<GA_Offset>{0, 1, 3, 4}));
   EXPECT_EQ(points_of(gdp, closed + 3, pt), (std::vector<GA_Offset>{4, 3, 0}));
@@ -134,11 +134,7 @@ TEST_F(BuildBlock, AttributesGrowWithTheNewElements) {
 TEST_F(BuildBlock, PrimitiveObjectsAreMadeOnDemand) {
   const int numbers[] = {2, 1, 0, 1};
   const GA_Offset prim = GEO_PrimTetrahedron::buildBlock(&gdp, 0, 3, 1, numbers);
-  GA_PrimitiveList& list = gdp.getPrimitiveList();
-  EXPECT_FALSE(list.isHardened());
-  list.hardenPrimitives();
-  EXPECT_TRUE(list.isHardened());
-  const GA_Primitive* tet = gdp.getPrimitive(prim);
+  const GA_Primitive* tet = gdp.getPrimitiveList().get(prim);
   ASSERT_NE(tet, nullptr);
   EXPECT_EQ(tet->getTypeId(), GA_PRIMTETRAHEDRON);
   EXPECT_EQ(tet->getVertexCount(), 4);
@@ -275,6 +271,57 @@ TEST(BuildBlockRefusal, PointsWithAGapAmongThem) {
   EXPECT_EQ(gdp.vertexPoint(0), pt);
 }
 
+// A point block [startpt, startpt + npoints) must lie inside the detail's point offsets, also
+// when the point numbers stay inside the detail (the host leaves such a block undefined).
+struct PointBlock {
+  const char* label;
+  GA_Offset startpt;
+  GA_Size npoints;
+  bool accepted;
+};
+
+void PrintTo(const PointBlock& b, std::ostream* os) {
+  *os << b.label;
+}
+
+class BuildBlockPointRange : public ::testing::TestWithParam<PointBlock> {
+ protected:
+  void SetUp() override { gdp.appendPointBlock(8); }
+  GU_Detail gdp;
+};
+
+TEST_P(BuildBlockPointRange, IsRefusedPastTheDetailsPoints) {
+  const PointBlock& b = GetParam();
+  const int numbers[] = {0, 0, 0, 0};
+  GEO_PolyCounts sizes;
+  sizes.append(4);
+  const int tets = b.npoints > 0 ? 1 : 0;
+  if (b.accepted) {
+    EXPECT_EQ(GEO_PrimTetrahedron::buildBlock(&gdp, b.startpt, b.npoints, tets, numbers),
+              GA_Offset(0));
+    EXPECT_EQ(GEO_PrimPoly::buildBlock(&gdp, b.startpt, b.npoints, sizes, numbers),
+              GA_Offset(tets));
+    return;
+  }
+  EXPECT_THROW(GEO_PrimTetrahedron::buildBlock(&gdp, b.startpt, b.npoints, tets, numbers),
+               std::invalid_argument);
+  EXPECT_THROW(GEO_PrimPoly::buildBlock(&gdp, b.startpt, b.npoints, sizes, numbers),
+               std::invalid_argument);
+  EXPECT_EQ(gdp.getNumPrimitives(), 0);
+  EXPECT_EQ(gdp.getNumVertices(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, BuildBlockPointRange,
+                         ::testing::Values(PointBlock{"all_points", 0, 8, true},
+                                           PointBlock{"the_last_points", 3, 5, true},
+                                           PointBlock{"the_last_point", 7, 1, true},
+                                           PointBlock{"the_offset_count_from_3", 3, 8, false},
+                                           PointBlock{"one_too_many", 0, 9, false},
+                                           PointBlock{"start_past_the_end", 9, 0, false},
+                                           PointBlock{"negative_start", -1, 2, false},
+                                           PointBlock{"negative_count", 3, -1, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST(PolyCounts, RunsOfOneSizeMerge) {
   GEO_PolyCounts sizes;
   sizes.append(3, 2);
@@ -291,10 +338,34 @@ TEST(PolyCounts, RunsOfOneSizeMerge) {
   EXPECT_EQ(sizes.getRunCount(2), 1);
   EXPECT_THROW(sizes.append(-1), std::invalid_argument);
   EXPECT_THROW(sizes.append(3, -2), std::invalid_argument);
-  EXPECT_THROW(sizes.append(INT64_MAX / 2, 3), std::overflow_error);
   EXPECT_EQ(sizes.getNumVertices(), 16);
   sizes.clear();
   EXPECT_EQ(sizes.getNumRuns(), 0);
+}
+
+TEST(PolyCounts, ARunHoldsAnIntAndMergesOnlyWhileItFits) {
+  GEO_PolyCounts sizes;
+  EXPECT_THROW(sizes.append(3, GA_Size(INT32_MAX) + 1), std::invalid_argument);
+  EXPECT_THROW(sizes.append(GA_Size(INT32_MAX) + 1, 1), std::invalid_argument);
+  EXPECT_EQ(sizes.getNumRuns(), 0);
+  sizes.append(3, INT32_MAX - 1);
+  sizes.append(3);
+  sizes.append(3, 5);
+  ASSERT_EQ(sizes.getNumRuns(), 2);
+  EXPECT_EQ(sizes.getRunCount(0), INT32_MAX);
+  EXPECT_EQ(sizes.getRunCount(1), 5);
+  EXPECT_EQ(sizes.getNumPolygons(), GA_Size(INT32_MAX) + 5);
+  EXPECT_EQ(sizes.getNumVertices(), 3 * (GA_Size(INT32_MAX) + 5));
+}
+
+TEST(PolyCounts, AVertexTotalPast63BitsIsRefused) {
+  GEO_PolyCounts sizes;
+  sizes.append(INT32_MAX, INT32_MAX);
+  sizes.append(INT32_MAX, INT32_MAX);
+  const GA_Size vertices = sizes.getNumVertices();
+  EXPECT_THROW(sizes.append(INT32_MAX, INT32_MAX), std::overflow_error);
+  EXPECT_EQ(sizes.getNumVertices(), vertices);
+  EXPECT_EQ(sizes.getNumRuns(), 2);
 }
 
 TEST(BuildBlockLarge, ManyTetrahedraInOneBlock) {

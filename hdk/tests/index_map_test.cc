@@ -62,7 +62,7 @@ TEST_F(IndexMapWithGaps, CountsKeepTheVacantOffsets) {
 }
 
 TEST_F(IndexMapWithGaps, CompactionGivesTheIndexOrder) {
-  map().compactIndicesIfNeeded();
+  map().compactIndices();
   EXPECT_FALSE(map().isIndexCompactionNeeded());
   EXPECT_EQ(offsets_by_index(map()), (std::vector<GA_Offset>{0, 1, 4, 5, 6, 8, 9}));
   EXPECT_EQ(map().indexFromOffset(4), 2);

@@ -42,15 +42,65 @@ class Reuse : public ::testing::Test {
   GA_Attribute* existing = nullptr;
 };
 
-TEST_F(Reuse, DefaultHandsBackANumericAttributeWhateverItsStorageAndSize) {
-  EXPECT_EQ(add(GA_STORE_REAL64, 3), existing);
-  EXPECT_EQ(storage(), GA_STORE_INT8);
-  EXPECT_EQ(existing->getTupleSize(), 1);
+// The default keeps the wider storage and the larger tuple size of the existing attribute and
+// the request, with the values the attribute held.
+struct Widening {
+  const char* label;
+  GA_Storage requested;
+  int requested_size;
+  GA_Storage kept;
+  int kept_size;
+};
+
+void PrintTo(const Widening& w, std::ostream* os) {
+  *os << w.label;
+}
+
+class ReuseDefault : public Reuse, public ::testing::WithParamInterface<Widening> {};
+
+TEST_P(ReuseDefault, KeepsTheWiderStorageAndTheLargerTupleSize) {
+  const Widening& w = GetParam();
+  EXPECT_EQ(add(w.requested, w.requested_size), existing);
+  EXPECT_EQ(storage(), w.kept);
+  EXPECT_EQ(existing->getTupleSize(), w.kept_size);
+  EXPECT_EQ(GA_ROHandleI(existing).get(0), -5);
+  EXPECT_EQ(GA_ROHandleI(existing).get(1), 7);
+  EXPECT_EQ(GA_ROHandleI(existing).get(1, w.kept_size - 1), w.kept_size > 1 ? 0 : 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ReuseDefault,
+    ::testing::Values(Widening{"same", GA_STORE_INT8, 1, GA_STORE_INT8, 1},
+                      Widening{"narrower_integer", GA_STORE_BOOL, 1, GA_STORE_INT8, 1},
+                      Widening{"wider_integer", GA_STORE_INT64, 1, GA_STORE_INT64, 1},
+                      Widening{"larger_tuple", GA_STORE_INT8, 3, GA_STORE_INT8, 3},
+                      Widening{"real64_and_larger", GA_STORE_REAL64, 3, GA_STORE_REAL64, 3},
+                      Widening{"half", GA_STORE_REAL16, 2, GA_STORE_REAL16, 2}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Reuse, DefaultKeepsALargerExistingTupleAndConvertsWrites) {
+  ASSERT_EQ(add(GA_STORE_INT32, 4), existing);
+  EXPECT_EQ(add(GA_STORE_INT8, 2), existing);
+  EXPECT_EQ(existing->getTupleSize(), 4);
+  EXPECT_EQ(storage(), GA_STORE_INT32);
   // Writes through a handle of another type convert to the attribute's storage.
   GA_RWHandleD handle(existing);
   handle.set(1, 300.5);
-  EXPECT_EQ(GA_ROHandleI(existing).get(1), 127);
+  EXPECT_EQ(GA_ROHandleI(existing).get(1), 300);
   EXPECT_EQ(GA_ROHandleI(existing).get(0), -5);
+}
+
+TEST(ReuseDefaultAcrossClasses, AnIntegerAttributeMeetingARealRequestBecomesReal) {
+  GU_Detail gdp;
+  gdp.appendPoint();
+  GA_Attribute* wide = gdp.addTuple(GA_STORE_INT64, GA_ATTRIB_POINT, "w", 1);
+  GA_RWHandleT<int64>(wide).set(0, 1 << 20);
+  EXPECT_EQ(gdp.addTuple(GA_STORE_REAL32, GA_ATTRIB_POINT, "w", 1), wide);
+  EXPECT_EQ(GA_ATINumeric::cast(wide)->getStorage(), GA_STORE_REAL64);
+  EXPECT_EQ(GA_ROHandleD(wide).get(0), double(1 << 20));
+  GA_Attribute* real = gdp.addTuple(GA_STORE_REAL32, GA_ATTRIB_POINT, "r", 1);
+  EXPECT_EQ(gdp.addTuple(GA_STORE_INT8, GA_ATTRIB_POINT, "r", 1), real);
+  EXPECT_EQ(GA_ATINumeric::cast(real)->getStorage(), GA_STORE_REAL32);
 }
 
 TEST_F(Reuse, DefaultReplacesAnAttributeOfTheOtherType) {
@@ -96,13 +146,21 @@ TEST_F(Reuse, StorageClassAcceptsIntegersOnly) {
 }
 
 TEST_F(Reuse, PromoteWidensInPlaceKeepingTheValues) {
-  const R promote(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_PROMOTE);
+  const R promote(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_PROMOTE, R::TUPLE_MATCH);
   EXPECT_EQ(add(GA_STORE_INT32, 1, promote), existing);
   EXPECT_EQ(storage(), GA_STORE_INT32);
   EXPECT_EQ(GA_ROHandleI(existing).get(0), -5);
   EXPECT_EQ(add(GA_STORE_INT16, 1, promote), existing);
   EXPECT_EQ(storage(), GA_STORE_INT32);
-  EXPECT_EQ(add(GA_STORE_REAL64, 1, promote), nullptr);
+  EXPECT_EQ(add(GA_STORE_INT64, 2, promote), nullptr);
+  EXPECT_EQ(storage(), GA_STORE_INT32);
+}
+
+TEST_F(Reuse, StorageAnyAndTupleAnyHandItBackAsItIs) {
+  EXPECT_EQ(add(GA_STORE_REAL64, 3, R(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_ANY, R::TUPLE_ANY)),
+            existing);
+  EXPECT_EQ(storage(), GA_STORE_INT8);
+  EXPECT_EQ(existing->getTupleSize(), 1);
 }
 
 TEST_F(Reuse, TupleSizeStrategies) {
@@ -141,8 +199,11 @@ TEST_F(Reuse, NamesAreTheirOwnPerOwnerAndScope) {
 TEST(ReuseOfP, PIsHandedBackAndNeverReplaced) {
   GU_Detail gdp;
   GA_Attribute* p = gdp.getP();
-  EXPECT_EQ(gdp.addTuple(GA_STORE_REAL64, GA_ATTRIB_POINT, "P", 3), p);
+  EXPECT_EQ(gdp.addTuple(GA_STORE_INT32, GA_ATTRIB_POINT, "P", 2), p);
   EXPECT_EQ(GA_ATINumeric::cast(p)->getStorage(), GA_STORE_REAL32);
+  EXPECT_EQ(p->getTupleSize(), 3);
+  EXPECT_EQ(gdp.addTuple(GA_STORE_REAL64, GA_ATTRIB_POINT, "P", 3), p);
+  EXPECT_EQ(GA_ATINumeric::cast(p)->getStorage(), GA_STORE_REAL64);
   EXPECT_EQ(gdp.addTuple(GA_STORE_STRING, GA_ATTRIB_POINT, "P", 1), nullptr);
   EXPECT_EQ(gdp.addTuple(GA_STORE_STRING, GA_ATTRIB_POINT, GA_SCOPE_PUBLIC, "P", 1,
                          GA_Defaults(0.0), nullptr, nullptr, R(R::FAIL_DESTROY)),

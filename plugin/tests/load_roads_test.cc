@@ -33,24 +33,26 @@ struct DetailState {
 DetailState state_of(const GU_Detail& detail) {
   DetailState s;
   s.lines.push_back("points " + std::to_string(detail.getNumPoints()) + " offsets " +
-                    std::to_string(detail.getNumPointOffsets()));
+                    std::to_string(static_cast<int64>(detail.getNumPointOffsets())));
   s.lines.push_back("vertices " + std::to_string(detail.getNumVertices()) + " offsets " +
-                    std::to_string(detail.getNumVertexOffsets()));
+                    std::to_string(static_cast<int64>(detail.getNumVertexOffsets())));
   s.lines.push_back("primitives " + std::to_string(detail.getNumPrimitives()));
-  for (GA_Index i = 0; i < detail.getNumPoints(); ++i) {
+  for (GA_Index i(0); i < GA_Index(detail.getNumPoints()); ++i) {
     const GA_Offset point = detail.pointOffset(i);
     const UT_Vector3F p = detail.getPos3(point);
-    s.lines.push_back("point " + std::to_string(point) + " " + std::to_string(p.x()) + " " +
-                      std::to_string(p.y()) + " " + std::to_string(p.z()));
+    s.lines.push_back("point " + std::to_string(static_cast<int64>(point)) + " " +
+                      std::to_string(p.x()) + " " + std::to_string(p.y()) + " " +
+                      std::to_string(p.z()));
   }
-  for (GA_Index i = 0; i < detail.getNumPrimitives(); ++i) {
+  for (GA_Index i(0); i < GA_Index(detail.getNumPrimitives()); ++i) {
     const GA_Offset prim = detail.primitiveOffset(i);
-    std::string line = "prim " + std::to_string(prim) + " type " +
+    std::string line = "prim " + std::to_string(static_cast<int64>(prim)) + " type " +
                        std::to_string(detail.getPrimitiveTypeId(prim).get()) +
                        (detail.getPrimitiveClosedFlag(prim) ? " closed" : " open") + ":";
     for (GA_Size v = 0; v < detail.getPrimitiveVertexCount(prim); ++v) {
       const GA_Offset vertex = detail.getPrimitiveVertexOffset(prim, v);
-      line += " " + std::to_string(vertex) + "->" + std::to_string(detail.vertexPoint(vertex));
+      line += " " + std::to_string(static_cast<int64>(vertex)) + "->" +
+              std::to_string(static_cast<int64>(detail.vertexPoint(vertex)));
     }
     s.lines.push_back(line);
   }
@@ -83,7 +85,7 @@ void prefill(GU_Detail& detail) {
     detail.setPos3(start + k, UT_Vector3F(static_cast<float>(k), 1.0f, 2.0f));
   }
   const int numbers[] = {0, 1, 2, 3, 4, 3, 2, 1};
-  GEO_PrimTetrahedron::buildBlock(&detail, start, detail.getNumPointOffsets(), 2, numbers);
+  GEO_PrimTetrahedron::buildBlock(&detail, start, 5, 2, numbers);
 }
 
 // The load routine: a refusal is the error it leaves on the host's error manager.

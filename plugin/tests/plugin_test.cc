@@ -171,16 +171,16 @@ struct Snapshot {
 
 Snapshot snapshot(const GU_Detail& detail) {
   Snapshot s;
-  for (GA_Index i = 0; i < detail.getNumPoints(); ++i) {
+  for (GA_Index i(0); i < GA_Index(detail.getNumPoints()); ++i) {
     const UT_Vector3F p = detail.getPos3(detail.pointOffset(i));
     s.points.push_back(point_line(p.x(), p.y(), p.z()));
   }
-  for (GA_Index i = 0; i < detail.getNumPrimitives(); ++i) {
+  for (GA_Index i(0); i < GA_Index(detail.getNumPrimitives()); ++i) {
     const GA_Offset prim = detail.primitiveOffset(i);
     std::string line = "type " + std::to_string(detail.getPrimitiveTypeId(prim).get()) + ":";
     for (GA_Size v = 0; v < detail.getPrimitiveVertexCount(prim); ++v) {
       const GA_Offset point = detail.vertexPoint(detail.getPrimitiveVertexOffset(prim, v));
-      line += " " + std::to_string(detail.pointIndex(point));
+      line += " " + std::to_string(static_cast<int64>(detail.pointIndex(point)));
     }
     s.primitives.push_back(line);
   }

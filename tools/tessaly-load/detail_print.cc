@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "GA/GA_AIFStringTuple.h"
 #include "GA/GA_ATINumeric.h"
 #include "GA/GA_Iterator.h"
 #include "GU/GU_Detail.h"
@@ -75,7 +76,6 @@ void print_detail_summary(std::FILE* out, const char* file, const GU_Detail& gdp
 }
 
 void print_detail_dump(std::FILE* out, const GU_Detail& gdp) {
-  gdp.getPointMap().compactIndicesIfNeeded();
   std::fprintf(out, "points %" PRId64 "\n", gdp.getNumPoints());
   const GA_Range points = gdp.getPointRange();
   for (GA_Iterator it = points.begin(); !it.atEnd(); ++it) {
@@ -100,7 +100,7 @@ void print_detail_dump(std::FILE* out, const GU_Detail& gdp) {
     }
     for (GA_Size i = 0; i < count; ++i) {
       const GA_Offset point = gdp.vertexPoint(gdp.getPrimitiveVertexOffset(prim, i));
-      std::fprintf(out, " %" PRId64, gdp.pointIndex(point));
+      std::fprintf(out, " %" PRId64, static_cast<int64>(gdp.pointIndex(point)));
     }
     std::fputc('\n', out);
   }
@@ -114,9 +114,12 @@ void print_detail_dump(std::FILE* out, const GU_Detail& gdp) {
         continue;
       }
       const GA_ATINumeric* numeric = GA_ATINumeric::cast(attrib);
-      lines.push_back(AttribLine{rank, attrib->getName().toStdString(),
-                                 GAstorage(numeric ? numeric->getStorage() : GA_STORE_STRING),
-                                 attrib->getTupleSize()});
+      // A string attribute's strings per element come from its string interface.
+      const GA_AIFStringTuple* strings = attrib->getAIFStringTuple();
+      lines.push_back(
+          AttribLine{rank, attrib->getName().toStdString(),
+                     GAstorage(numeric ? numeric->getStorage() : GA_STORE_STRING),
+                     numeric || !strings ? attrib->getTupleSize() : strings->getTupleSize(attrib)});
     }
   }
   std::sort(lines.begin(), lines.end(), [](const AttribLine& a, const AttribLine& b) {

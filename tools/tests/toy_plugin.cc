@@ -159,15 +159,15 @@ class ToyTranslator : public GEO_IOTranslator {
 
     const GA_Offset start = gdp->appendPointBlock(static_cast<GA_Size>(points.size()));
     for (size_t i = 0; i < points.size(); ++i) {
-      gdp->setPos3(start + static_cast<GA_Offset>(i), points[i]);
+      gdp->setPos3(start + static_cast<GA_Size>(i), points[i]);
     }
-    GEO_PrimTetrahedron::buildBlock(gdp, start, gdp->getNumPointOffsets(),
-                                    static_cast<GA_Size>(tets.size() / 4), tets.data());
+    const GA_Size npoints = static_cast<GA_Size>(points.size());
+    GEO_PrimTetrahedron::buildBlock(gdp, start, npoints, static_cast<GA_Size>(tets.size() / 4),
+                                    tets.data());
     for (const Polygon& polygon : polygons) {
       GEO_PolyCounts sizes;
       sizes.append(static_cast<GA_Size>(polygon.points.size()));
-      GEO_PrimPoly::buildBlock(gdp, start, gdp->getNumPointOffsets(), sizes, polygon.points.data(),
-                               polygon.closed);
+      GEO_PrimPoly::buildBlock(gdp, start, npoints, sizes, polygon.points.data(), polygon.closed);
     }
     for (const Attrib& attrib : attribs) {
       if (!gdp->addTuple(attrib.storage, attrib.owner, attrib.name, attrib.tuple_size)) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <utility>
 
+#include <GA/GA_AIFStringTuple.h>
 #include <GA/GA_ATINumeric.h>
+#include <GA/GA_ATIString.h>
 #include <GA/GA_Defaults.h>
 #include <GA/GA_IndexMap.h>
 #include <GA/GA_ReuseStrategy.h>
@@ -30,6 +32,11 @@ GA_Attribute* add_host_tuple(GEO_Detail& detail, GA_Storage storage, GA_Attribut
 
 }  // namespace
 
+int string_tuple_size(const GA_Attribute& attribute) noexcept {
+  const GA_AIFStringTuple* strings = attribute.getAIFStringTuple();
+  return strings != nullptr ? strings->getTupleSize(&attribute) : 0;
+}
+
 UT_String host_attrib_name(std::string_view name) {
   UT_String valid(std::string(name.data(), name.size()));
   static_cast<void>(valid.forceValidVariableName(nullptr));
@@ -39,9 +46,11 @@ UT_String host_attrib_name(std::string_view name) {
 GA_Attribute* add_numeric_host_attrib(GEO_Detail& detail, GA_Storage storage,
                                       GA_AttributeOwner owner, const UT_String& name,
                                       std::uint64_t tuple_size) {
+  // The host's reuse rule may hand back an existing attribute of another storage or more
+  // components, or replace it: only a numeric attribute is written, and only up to its own
+  // tuple size (write_attrib_values).
   GA_Attribute* attribute = add_host_tuple(detail, storage, owner, name, tuple_size);
-  if (attribute == nullptr || &attribute->getType() != GA_ATINumeric::theAttributeType ||
-      GA_ATINumeric::cast(attribute)->getTupleSize() < 1) {
+  if (!GA_ATINumeric::isType(attribute) || attribute->getTupleSize() < 1) {
     return nullptr;
   }
   return attribute;
@@ -50,8 +59,7 @@ GA_Attribute* add_numeric_host_attrib(GEO_Detail& detail, GA_Storage storage,
 GA_ATIString* add_string_host_attrib(GEO_Detail& detail, GA_AttributeOwner owner,
                                      const UT_String& name, std::uint64_t tuple_size) {
   GA_Attribute* attribute = add_host_tuple(detail, GA_STORE_STRING, owner, name, tuple_size);
-  if (attribute == nullptr || &attribute->getType() != GA_ATIString::theAttributeType ||
-      attribute->getTupleSize() < 1) {
+  if (!GA_ATIString::isType(attribute) || string_tuple_size(*attribute) < 1) {
     return nullptr;
   }
   return GA_ATIString::cast(attribute);
@@ -95,7 +103,7 @@ void write_string_attrib_values(GA_ATIString* attribute, const StringAttribData&
   const std::uint64_t k = string_data_tuple_size(data);
   const GA_Size elements =
       writable_by_offset(attribute->getIndexMap(), start, string_data_len(data) / k);
-  const int components = writable_components(k, attribute->getTupleSize());
+  const int components = writable_components(k, string_tuple_size(*attribute));
   for (GA_Size e = 0; e < elements; ++e) {
     for (int j = 0; j < components; ++j) {
       const std::string_view text =

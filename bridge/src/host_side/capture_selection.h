@@ -11,6 +11,7 @@
 #include <GA/GA_PrimitiveList.h>
 #include <GA/GA_Range.h>
 #include <GA/GA_Types.h>
+#include <GEO/GEO_Detail.h>
 
 #include "tessaly/bridge/host_side/capture_walk.h"
 #include "tessaly/meshlib/attrib_location.h"
@@ -62,15 +63,12 @@ constexpr AttribLocation capture_location() {
 }
 
 // Calls f(primitive) for each primitive that `rule` selects, in primitive range order. The
-// primitive objects are made first if the list has none yet.
+// list makes each primitive's object on first use.
 template <class F>
-void for_each_selected_primitive(const GA_Detail& detail, PrimitiveRule rule, F&& f) {
+void for_each_selected_primitive(const GEO_Detail& detail, PrimitiveRule rule, F&& f) {
   const GA_PrimitiveList& list = detail.getPrimitiveList();
-  if (!list.isHardened()) {
-    list.hardenPrimitives();
-  }
   const GA_Range range = detail.getPrimitiveRange();
-  for (GA_Iterator it = range.begin(), end = range.end(); it != end; ++it) {
+  for (GA_Iterator it(range); !it.atEnd(); ++it) {
     const GA_Primitive* primitive = list.get(*it);
     if (primitive != nullptr && rule_selects(rule, *primitive)) {
       f(*primitive);
@@ -97,12 +95,12 @@ ElementSelection selection_of(const UsedPointSet* points) {
 // Calls f(offset, e) for the e-th selected element, e from 0, as long as e is below `count`:
 // points of the set in index order, selected primitives in range order, or their vertices.
 template <class F>
-void for_each_selected_element(const GA_Detail& detail, const ElementSelection& selection,
+void for_each_selected_element(const GEO_Detail& detail, const ElementSelection& selection,
                                std::uint64_t count, F&& f) {
   std::uint64_t e = 0;
   if (selection.owner == GA_ATTRIB_POINT) {
     const GA_Size points = detail.getNumPoints();
-    for (GA_Index index = 0; index < points && e < count; ++index) {
+    for (GA_Index index(0); index < GA_Index(points) && e < count; ++index) {
       const GA_Offset point = detail.pointOffset(index);
       if (selection.points->contains(point)) {
         f(point, e++);

@@ -12,6 +12,7 @@
 
 #include "host_position.h"
 #include "mesh_checks.h"
+#include "polygon_runs.h"
 #include "tessaly/bridge/host_side/attrib_transfer.h"
 #include "tessaly/bridge/host_side/bridge_exception.h"
 #include "tessaly/bridge/mesh_side/attrib_iter.h"
@@ -46,39 +47,65 @@ bool fill_point_numbers(PointNumbers& buffer, const std::uint64_t* indices, std:
   return fit;
 }
 
+// The points appended for one mesh: the block [start, start + count) that the primitive builders
+// take the point numbers relative to. The host treats exactly that range as the block's points,
+// so the count is the mesh's vertex count, never the detail's point offset count (which also
+// holds the points the detail had before).
+struct PointBlock {
+  GA_Offset start;
+  GA_Size count;
+};
+
 // Appends one point per vertex of `positions` (x, y, z each narrowed to single precision) and
-// returns the first new point's offset.
-GA_Offset append_points(GEO_Detail& detail, const Vec<double>& positions) {
+// returns the new points' block.
+PointBlock append_points(GEO_Detail& detail, const Vec<double>& positions) {
   const GA_Size count = static_cast<GA_Size>(positions.size() / 3);
   const GA_Offset start = detail.appendPointBlock(count);
   const double* xyz = positions.data();
   for (GA_Size k = 0; k < count; ++k, xyz += 3) {
     detail.setPos3(start + k, host_position(xyz));
   }
-  return start;
+  return {start, count};
 }
 
 // The same from the triples of a positions view.
-GA_Offset append_points(GEO_Detail& detail, Span<Position> positions) {
+PointBlock append_points(GEO_Detail& detail, Span<Position> positions) {
   const GA_Size count = static_cast<GA_Size>(positions.size());
   const GA_Offset start = detail.appendPointBlock(count);
   const Position* xyz = positions.data();
   for (GA_Size k = 0; k < count; ++k) {
     detail.setPos3(start + k, host_position(xyz[k].data()));
   }
-  return start;
+  return {start, count};
 }
 
-GA_Offset build_tetrahedra(GEO_Detail& detail, GA_Offset point_start, GA_Size count,
+GA_Offset build_tetrahedra(GEO_Detail& detail, const PointBlock& points, GA_Size count,
                            const int* numbers) {
-  return GEO_PrimTetrahedron::buildBlock(&detail, point_start, detail.getNumPointOffsets(), count,
-                                         numbers);
+  return GEO_PrimTetrahedron::buildBlock(&detail, points.start, points.count, count, numbers);
 }
 
-GA_Offset build_polygons(GEO_Detail& detail, GA_Offset point_start, const GEO_PolyCounts& sizes,
+GA_Offset build_polygons(GEO_Detail& detail, const PointBlock& points, const GEO_PolyCounts& sizes,
                          const PointNumbers& numbers) {
-  return GEO_PrimPoly::buildBlock(&detail, point_start, detail.getNumPointOffsets(), sizes,
-                                  numbers.data(), true);
+  return GEO_PrimPoly::buildBlock(&detail, points.start, points.count, sizes, numbers.data(), true);
+}
+
+// The offset of the first vertex of the `count` primitives built from `first_primitive` on (they
+// have consecutive offsets, and their vertices too), read from what was built: vertex 0 of the
+// first of them that has a vertex. The host documents the vertex offset count only as an upper
+// bound of the vertex offsets, so it is not taken for this. The detail's own queries answer
+// without making primitive objects. GA_INVALID_OFFSET when they have no vertex.
+GA_Offset first_vertex_of(const GEO_Detail& detail, GA_Offset first_primitive,
+                          std::uint64_t count) noexcept {
+  if (!GAisValid(first_primitive)) {
+    return GA_INVALID_OFFSET;
+  }
+  for (std::uint64_t k = 0; k < count; ++k) {
+    const GA_Offset primitive = first_primitive + static_cast<GA_Size>(k);
+    if (detail.getPrimitiveVertexCount(primitive) > 0) {
+      return detail.getPrimitiveVertexOffset(primitive, 0);
+    }
+  }
+  return GA_INVALID_OFFSET;
 }
 
 std::uint64_t vertex_count(const Vec<double>& positions) {
@@ -88,7 +115,6 @@ std::uint64_t vertex_count(const Vec<double>& positions) {
 }  // namespace
 
 void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh& mesh) noexcept {
-  const GA_Offset vertex_start = detail.getNumVertexOffsets();
   // Borrowed, not copied: the mesh stays unchanged for the whole call.
   const Span<Position> positions = unstructured_mesh_positions_view(mesh);
   const Span<std::uint64_t> indices = unstructured_mesh_indices_view(mesh);
@@ -111,8 +137,9 @@ void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh&
     return;
   }
 
-  const GA_Offset point_start = append_points(detail, positions);
+  const PointBlock points = append_points(detail, positions);
   GA_Offset primitive_start = GA_INVALID_OFFSET;
+  std::uint64_t primitives = 0;
   std::size_t read = 0;
   for (std::size_t b = 0; b < codes.size(); ++b) {
     const std::uint64_t cells = counts[b];
@@ -127,22 +154,23 @@ void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh&
     }
     GA_Offset first;
     if (codes[b] == static_cast<std::uint8_t>(CellCode::Tetrahedron)) {
-      first = build_tetrahedra(detail, point_start, static_cast<GA_Size>(cells), buffer.data());
+      first = build_tetrahedra(detail, points, static_cast<GA_Size>(cells), buffer.data());
     } else {
       GEO_PolyCounts polygon_sizes;
-      polygon_sizes.append(static_cast<GA_Size>(size), static_cast<GA_Size>(cells));
-      first = build_polygons(detail, point_start, polygon_sizes, buffer);
+      append_polygon_runs(polygon_sizes, static_cast<GA_Size>(size), cells);
+      first = build_polygons(detail, points, polygon_sizes, buffer);
     }
     if (primitive_start == GA_INVALID_OFFSET) {
       primitive_start = first;
     }
+    primitives += cells;
   }
 
   transfer_attribs(detail, primitive_start, unstructured_mesh_attrib_iter(mesh, CELL),
                    GA_ATTRIB_PRIMITIVE);
-  transfer_attribs(detail, vertex_start, unstructured_mesh_attrib_iter(mesh, CELLVERTEX),
-                   GA_ATTRIB_VERTEX);
-  transfer_attribs(detail, point_start, unstructured_mesh_attrib_iter(mesh, VERTEX),
+  transfer_attribs(detail, first_vertex_of(detail, primitive_start, primitives),
+                   unstructured_mesh_attrib_iter(mesh, CELLVERTEX), GA_ATTRIB_VERTEX);
+  transfer_attribs(detail, points.start, unstructured_mesh_attrib_iter(mesh, VERTEX),
                    GA_ATTRIB_POINT);
 }
 
@@ -161,19 +189,18 @@ void add_tetrahedron_blocks_to_detail(GEO_Detail& detail, Span<Position> positio
   static_assert(sizeof(int) == sizeof(std::uint32_t), "host point numbers are 32 bits");
   // Below 2^31 each, so the same bits read as the host's signed point numbers.
   const int* numbers = reinterpret_cast<const int*>(point_numbers.data());
-  const GA_Offset point_start = append_points(detail, positions);
+  const PointBlock points = append_points(detail, positions);
   std::size_t read = 0;
   for (std::size_t b = 0; b < cell_counts.size(); ++b) {
     const std::uint64_t cells = cell_counts[b];
     if (cells != 0) {
-      build_tetrahedra(detail, point_start, static_cast<GA_Size>(cells), numbers + read);
+      build_tetrahedra(detail, points, static_cast<GA_Size>(cells), numbers + read);
     }
     read += static_cast<std::size_t>(cells * 4);
   }
 }
 
 void add_tetmesh_to_detail(GEO_Detail& detail, const TetMesh& mesh) noexcept {
-  const GA_Offset vertex_start = detail.getNumVertexOffsets();
   const Vec<double> positions = tetmesh_positions(mesh);
   const Vec<std::uint64_t> indices = tetmesh_indices(mesh);
   PointNumbers buffer;
@@ -182,36 +209,37 @@ void add_tetmesh_to_detail(GEO_Detail& detail, const TetMesh& mesh) noexcept {
     return;
   }
   try {
-    const GA_Offset point_start = append_points(detail, positions);
-    const GA_Offset primitive_start = build_tetrahedra(
-        detail, point_start, static_cast<GA_Size>(buffer.size() / 4), buffer.data());
-    transfer_attribs(detail, point_start, tetmesh_attrib_iter(mesh, VERTEX), GA_ATTRIB_POINT);
+    const PointBlock points = append_points(detail, positions);
+    const GA_Offset primitive_start =
+        build_tetrahedra(detail, points, static_cast<GA_Size>(buffer.size() / 4), buffer.data());
+    transfer_attribs(detail, points.start, tetmesh_attrib_iter(mesh, VERTEX), GA_ATTRIB_POINT);
     transfer_attribs(detail, primitive_start, tetmesh_attrib_iter(mesh, CELL), GA_ATTRIB_PRIMITIVE);
-    transfer_attribs(detail, vertex_start, tetmesh_attrib_iter(mesh, CELLVERTEX), GA_ATTRIB_VERTEX);
+    transfer_attribs(detail, first_vertex_of(detail, primitive_start, buffer.size() / 4),
+                     tetmesh_attrib_iter(mesh, CELLVERTEX), GA_ATTRIB_VERTEX);
   } catch (const BridgeException&) {
     // A failed mesh-side call ends the build; what was appended stays.
   }
 }
 
 void add_polymesh_to_detail(GEO_Detail& detail, const PolyMesh& mesh) noexcept {
-  const GA_Offset vertex_start = detail.getNumVertexOffsets();
   const Vec<double> positions = polymesh_positions(mesh);
   const Vec<std::uint64_t> faces = polymesh_faces(mesh);
   if (faces.empty() || !faces_fit(faces, vertex_count(positions))) {
     return;
   }
-  const GA_Offset point_start = append_points(detail, positions);
+  const PointBlock points = append_points(detail, positions);
 
-  // Consecutive faces of one size form one run of the size list.
+  // Consecutive faces of one size form one run of the size list (split where it passes what a
+  // host run holds).
   GEO_PolyCounts polygon_sizes;
   PointNumbers buffer;
   buffer.reserve(faces.size());
   GA_Size run_size = static_cast<GA_Size>(faces[0]);
-  GA_Size run_length = 0;
+  std::uint64_t run_length = 0;
   for (std::size_t position = 0; position < faces.size();) {
     const std::size_t count = static_cast<std::size_t>(faces[position]);
     if (static_cast<GA_Size>(count) != run_size) {
-      polygon_sizes.append(run_size, run_length);
+      append_polygon_runs(polygon_sizes, run_size, run_length);
       run_size = static_cast<GA_Size>(count);
       run_length = 0;
     }
@@ -219,18 +247,21 @@ void add_polymesh_to_detail(GEO_Detail& detail, const PolyMesh& mesh) noexcept {
     append_point_numbers(buffer, faces.data() + position + 1, count);
     position += 1 + count;
   }
-  polygon_sizes.append(run_size, run_length);
-  const GA_Offset primitive_start = build_polygons(detail, point_start, polygon_sizes, buffer);
+  append_polygon_runs(polygon_sizes, run_size, run_length);
+  const GA_Offset primitive_start = build_polygons(detail, points, polygon_sizes, buffer);
 
   transfer_attribs(detail, primitive_start, polymesh_attrib_iter(mesh, FACE), GA_ATTRIB_PRIMITIVE);
-  transfer_attribs(detail, vertex_start, polymesh_attrib_iter(mesh, FACEVERTEX), GA_ATTRIB_VERTEX);
-  transfer_attribs(detail, point_start, polymesh_attrib_iter(mesh, VERTEX), GA_ATTRIB_POINT);
+  transfer_attribs(detail,
+                   first_vertex_of(detail, primitive_start,
+                                   static_cast<std::uint64_t>(polygon_sizes.getNumPolygons())),
+                   polymesh_attrib_iter(mesh, FACEVERTEX), GA_ATTRIB_VERTEX);
+  transfer_attribs(detail, points.start, polymesh_attrib_iter(mesh, VERTEX), GA_ATTRIB_POINT);
 }
 
 void add_point_cloud_to_detail(GEO_Detail& detail, const PointCloud& mesh) noexcept {
   const Vec<double> positions = point_cloud_positions(mesh);
-  const GA_Offset point_start = append_points(detail, positions);
-  transfer_attribs(detail, point_start, point_cloud_attrib_iter(mesh, VERTEX), GA_ATTRIB_POINT);
+  const PointBlock points = append_points(detail, positions);
+  transfer_attribs(detail, points.start, point_cloud_attrib_iter(mesh, VERTEX), GA_ATTRIB_POINT);
 }
 
 void add_mesh_to_detail(const MeshVariant& mesh, GEO_Detail& detail) noexcept {

@@ -27,7 +27,8 @@ void set_handle_values(GA_RWHandleT<T>& handle, TypedAttribData<T> data) {
     return;
   }
   for (int j = 0; j < components; ++j) {
-    handle.setBlockFromIndices(0, elements, data.values.data() + j, static_cast<int>(k), j);
+    handle.setBlockFromIndices(GA_Index(0), elements, data.values.data() + j, static_cast<int>(k),
+                               j);
   }
 }
 
@@ -59,7 +60,7 @@ void update_points_from_point_cloud(GEO_Detail& detail, const PointCloud& cloud)
   const GA_Index points =
       static_cast<GA_Index>(cloud_points < detail_points ? cloud_points : detail_points);
   const double* xyz = positions.data();
-  for (GA_Index e = 0; e < points; ++e, xyz += 3) {
+  for (GA_Index e(0); e < points; ++e, xyz += 3) {
     detail.setPos3(detail.pointOffset(e), host_position(xyz));
   }
   update_attribs(detail, point_cloud_attrib_iter(cloud, VERTEX), GA_ATTRIB_POINT);

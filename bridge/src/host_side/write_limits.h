@@ -17,7 +17,7 @@ namespace tessaly {
 // a start outside the map's offsets, and none at or past their end.
 inline GA_Size writable_by_offset(const GA_IndexMap& map, GA_Offset start,
                                   std::uint64_t wanted) noexcept {
-  if (start < 0 || start >= map.offsetSize()) {
+  if (!GAisValid(start) || start >= map.offsetSize()) {
     return 0;
   }
   const std::uint64_t room = static_cast<std::uint64_t>(map.offsetSize() - start);

@@ -39,8 +39,9 @@ class Transfer : public testing::LiveTextsTest {
     LiveTextsTest::TearDown();
   }
 
-  void transfer(GA_Offset start = 10) {
-    transfer_attribs(detail_, start, point_cloud_attrib_iter(cloud_, VERTEX), GA_ATTRIB_POINT);
+  void transfer(int64 start = 10) {
+    transfer_attribs(detail_, GA_Offset(start), point_cloud_attrib_iter(cloud_, VERTEX),
+                     GA_ATTRIB_POINT);
   }
 
   GA_Attribute* point_attrib(const char* name) { return detail_.findPointAttribute(name); }
@@ -106,7 +107,8 @@ TEST_F(Transfer, TextReferencesReturnToWhatTheyWere) {
 TEST_F(Transfer, AnEmptyIteratorCreatesNothing) {
   const testing::DetailCounts before = testing::counts_of(detail_);
   transfer();
-  transfer_attribs(detail_, 0, point_cloud_attrib_iter(cloud_, CELL), GA_ATTRIB_PRIMITIVE);
+  transfer_attribs(detail_, GA_Offset(0), point_cloud_attrib_iter(cloud_, CELL),
+                   GA_ATTRIB_PRIMITIVE);
   EXPECT_EQ(testing::counts_of(detail_), before);
 }
 
@@ -118,7 +120,7 @@ TEST_F(Transfer, EmptyReadOutsStillCreateTheAttribute) {
   PointCloud empty;
   add_numeric<double, 2>(empty.vertex_attribs, "none", {});
   transfer();
-  transfer_attribs(detail_, 10, point_cloud_attrib_iter(empty, VERTEX), GA_ATTRIB_POINT);
+  transfer_attribs(detail_, GA_Offset(10), point_cloud_attrib_iter(empty, VERTEX), GA_ATTRIB_POINT);
 
   ASSERT_NE(point_attrib("one"), nullptr);
   EXPECT_EQ(storage_of(point_attrib("one")), GA_STORE_INT32);
@@ -168,23 +170,32 @@ TEST_F(Transfer, NamesThatMeetWriteOneAttributeInIterationOrder) {
             (std::vector<std::int32_t>{later == "a_b" ? 2 : 1}));
 }
 
-TEST_F(Transfer, AHandedBackAttributeKeepsItsStorageAndComponents) {
-  // P: three real32 components; the mesh's doubles are converted.
+TEST_F(Transfer, AHandedBackAttributeTakesTheWiderStorageAndTheLargerTupleSize) {
+  // P: three real32 components, widened to real64 for the mesh's doubles.
   add_numeric<double, 3>(cloud_.vertex_attribs, "P",
                          {{0.1, 1, 2}, {3, 4, 5}, {6, 7, 8}, {9, 10, 11}});
-  // One int32 component where the mesh has three floats: truncated, and only component 0.
+  // One int32 component where the mesh has three floats: a real32 attribute of three.
   detail_.addTuple(GA_STORE_INT32, GA_ATTRIB_POINT, "w", 1);
   add_numeric<float, 3>(cloud_.vertex_attribs, "w",
                         {{1.9f, 5, 5}, {-2.7f, 5, 5}, {3.5f, 5, 5}, {4.0f, 5, 5}});
+  // Four int64 components where the mesh has two int8 ones: kept, components 2 and 3 unwritten.
+  detail_.addTuple(GA_STORE_INT64, GA_ATTRIB_POINT, "n", 4);
+  add_numeric<std::int8_t, 2>(cloud_.vertex_attribs, "n", {{1, 2}, {3, 4}, {5, 6}, {7, 8}});
   transfer();
 
-  EXPECT_EQ(storage_of(point_attrib("P")), GA_STORE_REAL32);
-  EXPECT_EQ(detail_.getPos3(10), UT_Vector3F(0.1f, 1, 2));
-  EXPECT_EQ(detail_.getPos3(13), UT_Vector3F(9, 10, 11));
+  EXPECT_EQ(storage_of(point_attrib("P")), GA_STORE_REAL64);
+  EXPECT_EQ(detail_.getPos3(GA_Offset(10)), UT_Vector3F(0.1f, 1, 2));
+  EXPECT_EQ(detail_.getPos3(GA_Offset(13)), UT_Vector3F(9, 10, 11));
   GA_Attribute* w = point_attrib("w");
-  EXPECT_EQ(storage_of(w), GA_STORE_INT32);
-  EXPECT_EQ(w->getTupleSize(), 1);
-  EXPECT_EQ(numeric_values<std::int32_t>(w, 10, 4, 1), (std::vector<std::int32_t>{1, -2, 3, 4}));
+  EXPECT_EQ(storage_of(w), GA_STORE_REAL32);
+  EXPECT_EQ(w->getTupleSize(), 3);
+  EXPECT_EQ(numeric_values<float>(w, 10, 4, 3),
+            (std::vector<float>{1.9f, 5, 5, -2.7f, 5, 5, 3.5f, 5, 5, 4.0f, 5, 5}));
+  GA_Attribute* n = point_attrib("n");
+  EXPECT_EQ(storage_of(n), GA_STORE_INT64);
+  EXPECT_EQ(n->getTupleSize(), 4);
+  EXPECT_EQ(numeric_values<std::int64_t>(n, 10, 2, 4),
+            (std::vector<std::int64_t>{1, 2, 0, 0, 3, 4, 0, 0}));
 }
 
 TEST_F(Transfer, AStringAttributeReplacesANumericOneOfItsName) {
@@ -214,13 +225,13 @@ TEST(WriteAttribValues, UnboundHandlesAndTupleSizeZeroWriteNothing) {
   GU_Detail detail;
   detail.appendPointBlock(3);
   GA_RWHandleT<float> unbound;
-  write_attrib_values<float>(unbound, {Vec<float>::filled(3, 1.0f), 1}, 0);
+  write_attrib_values<float>(unbound, {Vec<float>::filled(3, 1.0f), 1}, GA_Offset(0));
 
   GA_RWHandleT<float> bound(detail.addTuple(GA_STORE_REAL32, GA_ATTRIB_POINT, "f", 1));
-  write_attrib_values<float>(bound, {Vec<float>::filled(3, 1.0f), 0}, 0);
+  write_attrib_values<float>(bound, {Vec<float>::filled(3, 1.0f), 0}, GA_Offset(0));
   EXPECT_EQ(numeric_values<float>(bound.getAttribute(), 0, 3, 1), std::vector<float>(3, 0.0f));
-  write_attrib_values<float>(bound, {Vec<float>(), 1}, 0);
-  write_attrib_values<float>(bound, {Vec<float>::filled(5, 2.0f), 1}, 1);
+  write_attrib_values<float>(bound, {Vec<float>(), 1}, GA_Offset(0));
+  write_attrib_values<float>(bound, {Vec<float>::filled(5, 2.0f), 1}, GA_Offset(1));
   EXPECT_EQ(numeric_values<float>(bound.getAttribute(), 0, 3, 1),
             (std::vector<float>{0.0f, 2.0f, 2.0f}));
 }
@@ -233,15 +244,15 @@ TEST(WriteStringAttribValues, StandsAloneAndLeavesItsDataToTheCaller) {
   texts.push_back(shared_string_copy(""));
   const StringAttribData data(std::move(texts), 1);
 
-  write_string_attrib_values(nullptr, data, 0);
+  write_string_attrib_values(nullptr, data, GA_Offset(0));
   GA_ATIString* s = GA_ATIString::cast(detail.addTuple(GA_STORE_STRING, GA_ATTRIB_POINT, "s", 1));
-  s->setString(1, "old");
-  write_string_attrib_values(s, data, 0);
+  s->setString(GA_Offset(1), "old");
+  write_string_attrib_values(s, data, GA_Offset(0));
   EXPECT_EQ(string_values(s, 0, 2), (std::vector<std::string>{"one", "<none>"}));
   EXPECT_EQ(string_data_len(data), 2u);
 
   const StringAttribData no_tuples(Vec<SharedString*>(), 0);
-  write_string_attrib_values(s, no_tuples, 0);
+  write_string_attrib_values(s, no_tuples, GA_Offset(0));
 }
 
 TEST(BridgeException, NextPastTheEndThrowsAttributeNotFound) {

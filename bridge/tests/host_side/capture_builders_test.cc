@@ -31,15 +31,15 @@ using testing::position_of;
 using testing::Selection;
 using U64s = std::vector<std::uint64_t>;
 
-static_assert(noexcept(point_cloud_from_detail_entry(std::declval<const GA_Detail&>())));
-static_assert(noexcept(polymesh_from_detail_entry(std::declval<const GA_Detail&>())));
-static_assert(noexcept(tetmesh_from_detail_entry(std::declval<const GA_Detail&>())));
-static_assert(noexcept(unstructured_mesh_from_detail_entry(std::declval<const GA_Detail&>())));
+static_assert(noexcept(point_cloud_from_detail_entry(std::declval<const GEO_Detail&>())));
+static_assert(noexcept(polymesh_from_detail_entry(std::declval<const GEO_Detail&>())));
+static_assert(noexcept(tetmesh_from_detail_entry(std::declval<const GEO_Detail&>())));
+static_assert(noexcept(unstructured_mesh_from_detail_entry(std::declval<const GEO_Detail&>())));
 
 // position_of for the point of each index of the mixed detail, single precision widened.
 std::vector<Position> mixed_positions() {
   std::vector<Position> positions;
-  for (GA_Offset o : MixedDetail::kPointOffsets) {
+  for (int64 o : MixedDetail::kPointOffsets) {
     const UT_Vector3D p = position_of(o);
     positions.push_back(
         {static_cast<float>(p.x()), static_cast<float>(p.y()), static_cast<float>(p.z())});
@@ -99,7 +99,7 @@ TEST_F(Builders, PointCloudTakesEveryPointAtItsIndex) {
 TEST_F(Builders, DoublePrecisionPositionsArriveInSinglePrecision) {
   auto detail = std::make_unique<GU_Detail>(GA_STORE_REAL64);
   detail->appendPointBlock(4);
-  detail->setPos3(1, UT_Vector3D(0.1, -2.5, 1e-3));
+  detail->setPos3(GA_Offset(1), UT_Vector3D(0.1, -2.5, 1e-3));
   add_tetrahedra(*detail, {0, 1, 2, 3});
   const std::unique_ptr<TetMesh> mesh = tetmesh_from_detail(*detail);
   const Position expected{0.10000000149011612, -2.5, static_cast<double>(1e-3f)};
@@ -114,18 +114,18 @@ TEST_F(Builders, DoublePrecisionPositionsArriveInSinglePrecision) {
 TEST_F(Builders, PositionsPageByPageOverManyPointsWithGaps) {
   auto detail = std::make_unique<GU_Detail>();
   detail->appendPointBlock(3000);
-  for (GA_Offset o : {0, 1023, 1024, 2500}) {
-    detail->destroyPointOffset(o);
+  for (int64 o : {0, 1023, 1024, 2500}) {
+    detail->destroyPointOffset(GA_Offset(o));
   }
-  for (GA_Offset o = 0; o < 3000; ++o) {
-    if (detail->getPointMap().isOffsetActive(o)) {
-      detail->setPos3(o, position_of(o));
+  for (int64 o = 0; o < 3000; ++o) {
+    if (detail->getPointMap().isOffsetActive(GA_Offset(o))) {
+      detail->setPos3(GA_Offset(o), position_of(o));
     }
   }
   const std::unique_ptr<PointCloud> cloud = point_cloud_from_detail(*detail);
   ASSERT_EQ(cloud->positions.size(), 2996u);
-  for (GA_Index i = 0; i < 2996; ++i) {
-    const UT_Vector3D p = position_of(detail->pointOffset(i));
+  for (GA_Index i(0); i < GA_Index(2996); ++i) {
+    const UT_Vector3D p = position_of(static_cast<int64>(detail->pointOffset(i)));
     ASSERT_EQ(cloud->positions[static_cast<std::size_t>(i)], (Position{p.x(), p.y(), p.z()})) << i;
   }
 }
@@ -182,8 +182,8 @@ std::unique_ptr<GU_Detail> vertices_without_points() {
   detail->appendPointBlock(6);
   add_polygons(*detail, {3}, {0, 1, 2}, true);
   add_tetrahedra(*detail, {5, 1, 2, 3});
-  detail->destroyPointOffset(0);
-  detail->destroyPointOffset(5);
+  detail->destroyPointOffset(GA_Offset(0));
+  detail->destroyPointOffset(GA_Offset(5));
   return detail;
 }
 
@@ -193,14 +193,14 @@ std::unique_ptr<GU_Detail> short_tetrahedron() {
   detail->appendPointBlock(4);
   add_polygons(*detail, {3}, {0, 1, 2}, true);
   const int points[] = {1, 2, 3};
-  GEO_PrimTetrahedron::buildShortForTest(detail.get(), 0, 4, 3, points);
+  GEO_PrimTetrahedron::buildShortForTest(detail.get(), GA_Offset(0), 4, 3, points);
   return detail;
 }
 
 class BuilderRefusals : public ::testing::TestWithParam<Refusal> {};
 
 template <class M>
-void expect_outcome(const GA_Detail& detail, const std::string& error) {
+void expect_outcome(const GEO_Detail& detail, const std::string& error) {
   std::unique_ptr<M> mesh;
   const std::string out = capture_stdout([&] {
     CaptureResult<M> result = Selection<M>::entry(detail);
@@ -274,14 +274,15 @@ TYPED_TEST(BuilderEntries, TextsThatAreNotUtf8EndTheBuild) {
   for (const Case& c : cases) {
     const std::unique_ptr<GU_Detail> detail = MixedDetail::make();
     // An attribute that the mesh takes before the failing one is read.
-    GA_ATIString::cast(detail->addStringTuple(GA_ATTRIB_POINT, "label", 1))->setString(0, "kept");
+    GA_ATIString::cast(detail->addStringTuple(GA_ATTRIB_POINT, "label", 1))
+        ->setString(GA_Offset(0), "kept");
     const GA_Storage storage = c.table_text ? GA_STORE_STRING : GA_STORE_REAL32;
     GA_Attribute* bad = detail->addLoadedAttribute(storage, c.owner, c.name, c.tuple_size);
     ASSERT_NE(bad, nullptr);
     if (c.table_text) {
       // In the table, but used by no element.
-      GA_ATIString::cast(bad)->setString(1, c.table_text);
-      GA_ATIString::cast(bad)->setString(1, "");
+      GA_ATIString::cast(bad)->setString(GA_Offset(1), c.table_text);
+      GA_ATIString::cast(bad)->setString(GA_Offset(1), "");
     }
     const bool cloud = std::is_same_v<M, PointCloud>;
     const bool read = c.owner == GA_ATTRIB_POINT || !cloud;

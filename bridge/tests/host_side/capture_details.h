@@ -22,6 +22,7 @@
 #include "tessaly/meshlib/attrib_dict.h"
 #include "tessaly/meshlib/mesh.h"
 #include "tessaly/meshlib/mesh_kind.h"
+#include "tessaly/testing/host_detail.h"
 #include "tessaly/values/element_type.h"
 #include "tessaly/values/shared_string.h"
 
@@ -35,17 +36,18 @@ inline GA_Offset add_polygons(GU_Detail& detail, const std::vector<GA_Size>& siz
   for (GA_Size size : sizes) {
     counts.append(size);
   }
-  return GEO_PrimPoly::buildBlock(&detail, 0, detail.getNumPointOffsets(), counts, points.data(),
-                                  closed);
+  return GEO_PrimPoly::buildBlock(&detail, GA_Offset(0), GA_Size(detail.getNumPointOffsets()),
+                                  counts, points.data(), closed);
 }
 
 inline GA_Offset add_tetrahedra(GU_Detail& detail, const std::vector<int>& points) {
-  return GEO_PrimTetrahedron::buildBlock(&detail, 0, detail.getNumPointOffsets(),
+  return GEO_PrimTetrahedron::buildBlock(&detail, GA_Offset(0),
+                                         GA_Size(detail.getNumPointOffsets()),
                                          static_cast<GA_Size>(points.size() / 4), points.data());
 }
 
 // The position the details below give the point at offset o.
-inline UT_Vector3D position_of(GA_Offset o) {
+inline UT_Vector3D position_of(int64 o) {
   return UT_Vector3D(static_cast<double>(o), -static_cast<double>(o), 0.5 * static_cast<double>(o));
 }
 
@@ -61,14 +63,14 @@ inline UT_Vector3D position_of(GA_Offset o) {
 // Point 7 is used by a tetrahedron only, point 8 by nothing.
 struct MixedDetail {
   static constexpr GA_Size kPoints = 9;
-  static constexpr std::array<GA_Offset, 9> kPointOffsets{0, 1, 3, 4, 5, 6, 7, 8, 9};
+  static constexpr std::array<int64, 9> kPointOffsets{0, 1, 3, 4, 5, 6, 7, 8, 9};
 
   static std::unique_ptr<GU_Detail> make(GA_Storage p_storage = GA_STORE_REAL32) {
     auto detail = std::make_unique<GU_Detail>(p_storage);
     detail->appendPointBlock(10);
-    detail->destroyPointOffset(2);
-    for (GA_Offset o : kPointOffsets) {
-      detail->setPos3(o, position_of(o));
+    detail->destroyPointOffset(GA_Offset(2));
+    for (int64 o : kPointOffsets) {
+      detail->setPos3(GA_Offset(o), position_of(o));
     }
     add_polygons(*detail, {3}, {0, 1, 3}, true);
     add_tetrahedra(*detail, {0, 1, 3, 4});
@@ -88,12 +90,12 @@ template <>
 struct Selection<PolyMesh> {
   static constexpr AttribLocation kPrimitiveLocation = FACE;
   static constexpr AttribLocation kVertexLocation = FACEVERTEX;
-  static std::vector<GA_Offset> primitives() { return {0, 2, 3, 5}; }
-  static std::vector<GA_Offset> vertices() { return {0, 1, 2, 7, 8, 9, 10, 15, 16, 17}; }
-  static std::unique_ptr<PolyMesh> build(const GA_Detail& detail) {
+  static std::vector<int64> primitives() { return {0, 2, 3, 5}; }
+  static std::vector<int64> vertices() { return {0, 1, 2, 7, 8, 9, 10, 15, 16, 17}; }
+  static std::unique_ptr<PolyMesh> build(const GEO_Detail& detail) {
     return polymesh_from_detail(detail);
   }
-  static CaptureResult<PolyMesh> entry(const GA_Detail& detail) {
+  static CaptureResult<PolyMesh> entry(const GEO_Detail& detail) {
     return polymesh_from_detail_entry(detail);
   }
 };
@@ -102,12 +104,12 @@ template <>
 struct Selection<TetMesh> {
   static constexpr AttribLocation kPrimitiveLocation = CELL;
   static constexpr AttribLocation kVertexLocation = CELLVERTEX;
-  static std::vector<GA_Offset> primitives() { return {1, 4}; }
-  static std::vector<GA_Offset> vertices() { return {3, 4, 5, 6, 11, 12, 13, 14}; }
-  static std::unique_ptr<TetMesh> build(const GA_Detail& detail) {
+  static std::vector<int64> primitives() { return {1, 4}; }
+  static std::vector<int64> vertices() { return {3, 4, 5, 6, 11, 12, 13, 14}; }
+  static std::unique_ptr<TetMesh> build(const GEO_Detail& detail) {
     return tetmesh_from_detail(detail);
   }
-  static CaptureResult<TetMesh> entry(const GA_Detail& detail) {
+  static CaptureResult<TetMesh> entry(const GEO_Detail& detail) {
     return tetmesh_from_detail_entry(detail);
   }
 };
@@ -116,24 +118,22 @@ template <>
 struct Selection<UnstructuredMesh> {
   static constexpr AttribLocation kPrimitiveLocation = CELL;
   static constexpr AttribLocation kVertexLocation = CELLVERTEX;
-  static std::vector<GA_Offset> primitives() { return {0, 1, 4, 5}; }
-  static std::vector<GA_Offset> vertices() {
-    return {0, 1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16, 17};
-  }
-  static std::unique_ptr<UnstructuredMesh> build(const GA_Detail& detail) {
+  static std::vector<int64> primitives() { return {0, 1, 4, 5}; }
+  static std::vector<int64> vertices() { return {0, 1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16, 17}; }
+  static std::unique_ptr<UnstructuredMesh> build(const GEO_Detail& detail) {
     return unstructured_mesh_from_detail(detail);
   }
-  static CaptureResult<UnstructuredMesh> entry(const GA_Detail& detail) {
+  static CaptureResult<UnstructuredMesh> entry(const GEO_Detail& detail) {
     return unstructured_mesh_from_detail_entry(detail);
   }
 };
 
 template <>
 struct Selection<PointCloud> {
-  static std::unique_ptr<PointCloud> build(const GA_Detail& detail) {
+  static std::unique_ptr<PointCloud> build(const GEO_Detail& detail) {
     return point_cloud_from_detail(detail);
   }
-  static CaptureResult<PointCloud> entry(const GA_Detail& detail) {
+  static CaptureResult<PointCloud> entry(const GEO_Detail& detail) {
     return point_cloud_from_detail_entry(detail);
   }
 };
@@ -190,9 +190,10 @@ void fill_numeric(GA_Attribute* attribute, F&& value) {
   const GA_AIFTuple* tuple = attribute->getAIFTuple();
   ASSERT_NE(tuple, nullptr);
   const GA_IndexMap& map = attribute->getIndexMap();
-  for (GA_Offset o = 0; o < map.offsetSize(); ++o) {
-    for (int j = 0; map.isOffsetActive(o) && j < attribute->getTupleSize(); ++j) {
-      ASSERT_TRUE(tuple->set(attribute, o, static_cast<fpreal64>(value(o, j)), j));
+  for (GA_Offset o(0); o < map.offsetSize(); ++o) {
+    for (int j = 0; map.isOffsetActive(GA_Offset(o)) && j < attribute->getTupleSize(); ++j) {
+      ASSERT_TRUE(
+          tuple->set(attribute, o, static_cast<fpreal64>(value(static_cast<int64>(o), j)), j));
     }
   }
 }

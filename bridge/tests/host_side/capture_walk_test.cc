@@ -35,7 +35,7 @@ using Texts = std::vector<std::string>;
 
 // The value the numeric tests write into component j of the element at offset o: negative and
 // positive integers, fractional for real storages.
-double value_at(GA_Offset o, int j, GA_Storage storage) {
+double value_at(int64 o, int j, GA_Storage storage) {
   const double whole = static_cast<double>(o * 5 + j - 60);
   return GAgetStorageClass(storage) == GA_STORECLASS_REAL ? whole + 0.25 : whole;
 }
@@ -60,7 +60,7 @@ void add_numeric_attribs(GU_Detail& detail) {
             k == 0 ? detail.addLoadedAttribute(storage, owner, attrib_name(storage, k), 0)
                    : detail.addTuple(storage, owner, attrib_name(storage, k), k);
         ASSERT_NE(attribute, nullptr);
-        fill_numeric(attribute, [&](GA_Offset o, int j) { return value_at(o, j, storage); });
+        fill_numeric(attribute, [&](int64 o, int j) { return value_at(o, j, storage); });
       }
     }
   }
@@ -68,9 +68,9 @@ void add_numeric_attribs(GU_Detail& detail) {
 
 // The values a reader of T gives for the elements at `offsets`.
 template <class T>
-std::vector<T> expected_values(const std::vector<GA_Offset>& offsets, int k, GA_Storage storage) {
+std::vector<T> expected_values(const std::vector<int64>& offsets, int k, GA_Storage storage) {
   std::vector<T> values;
-  for (GA_Offset o : offsets) {
+  for (int64 o : offsets) {
     for (int j = 0; j < k; ++j) {
       const double v = value_at(o, j, storage);
       values.push_back(storage == GA_STORE_BOOL ? T(v != 0 ? 1 : 0) : static_cast<T>(v));
@@ -81,7 +81,7 @@ std::vector<T> expected_values(const std::vector<GA_Offset>& offsets, int k, GA_
 
 template <class T>
 void expect_numeric(const AttribDict& dict, GA_Storage storage, int k,
-                    const std::vector<GA_Offset>& offsets) {
+                    const std::vector<int64>& offsets) {
   EXPECT_EQ(numeric_in<T>(dict, attrib_name(storage, k), static_cast<std::size_t>(k)),
             expected_values<T>(offsets, k, storage))
       << attrib_name(storage, k);
@@ -90,7 +90,7 @@ void expect_numeric(const AttribDict& dict, GA_Storage storage, int k,
 // Checks the attribute of `storage` and tuple size k: stored with the values of `offsets` when
 // the mesh takes it, absent otherwise.
 void expect_captured(const AttribDict& dict, GA_Storage storage, int k,
-                     const std::vector<GA_Offset>& offsets) {
+                     const std::vector<int64>& offsets) {
   const std::string name = attrib_name(storage, k);
   if (k != 1 && k != 3) {
     EXPECT_EQ(attrib_dict_find(dict, name), nullptr) << name;
@@ -113,7 +113,7 @@ void expect_captured(const AttribDict& dict, GA_Storage storage, int k,
   }
 }
 
-std::vector<GA_Offset> mixed_points() {
+std::vector<int64> mixed_points() {
   return {MixedDetail::kPointOffsets.begin(), MixedDetail::kPointOffsets.end()};
 }
 
@@ -126,18 +126,19 @@ void add_string_attribs(GU_Detail& detail, GA_AttributeOwner owner) {
   ASSERT_NE(label, nullptr);
   ASSERT_NE(pair, nullptr);
   const GA_IndexMap& map = label->getIndexMap();
-  label->setString(map.offsetFromIndex(0), "unused");
-  for (GA_Offset o = 0; o < map.offsetSize(); ++o) {
+  label->setString(map.offsetFromIndex(GA_Index(0)), "unused");
+  for (GA_Offset o(0); o < map.offsetSize(); ++o) {
     if (map.isOffsetActive(o)) {
-      label->setString(o, o % 4 == 3 ? "" : "t" + std::to_string(o % 3));
+      const int64 n = static_cast<int64>(o);
+      label->setString(o, n % 4 == 3 ? "" : "t" + std::to_string(n % 3));
       pair->setString(o, "a", 1);
     }
   }
 }
 
-Texts expected_labels(const std::vector<GA_Offset>& offsets) {
+Texts expected_labels(const std::vector<int64>& offsets) {
   Texts texts;
-  for (GA_Offset o : offsets) {
+  for (int64 o : offsets) {
     texts.push_back(o % 4 == 3 ? "" : "t" + std::to_string(o % 3));
   }
   return texts;
@@ -180,7 +181,7 @@ TYPED_TEST(CaptureWalk, StringAttributesOfEveryOwner) {
   std::unique_ptr<M> mesh;
   EXPECT_EQ(capture_stdout([&] { mesh = Selection<M>::build(*detail); }), "");
 
-  const std::vector<std::pair<AttribLocation, std::vector<GA_Offset>>> locations{
+  const std::vector<std::pair<AttribLocation, std::vector<int64>>> locations{
       {VERTEX, mixed_points()},
       {Selection<M>::kPrimitiveLocation, Selection<M>::primitives()},
       {Selection<M>::kVertexLocation, Selection<M>::vertices()}};
@@ -216,7 +217,7 @@ TYPED_TEST(CaptureWalk, RefusedAttributesCostOneLineEach) {
   using M = typename TypeParam::Mesh;
   const std::unique_ptr<GU_Detail> detail = MixedDetail::make();
   fill_numeric(detail->addTuple(GA_STORE_INT32, GA_ATTRIB_PRIMITIVE, "id", 1),
-               [](GA_Offset o, int) { return o; });
+               [](int64 o, int) { return o; });
   add_string_attribs(*detail, GA_ATTRIB_VERTEX);
   const std::unique_ptr<M> mesh = Selection<M>::build(*detail);
   const std::string primitive_at = Selection<M>::kPrimitiveLocation == FACE ? "FACE" : "CELL";
@@ -258,10 +259,10 @@ TYPED_TEST(CaptureWalk, PointWalkReadsThePointsOfTheSetInIndexOrder) {
   using M = typename TypeParam::Mesh;
   const std::unique_ptr<GU_Detail> detail = MixedDetail::make();
   fill_numeric(detail->addTuple(GA_STORE_INT64, GA_ATTRIB_POINT, "id", 1),
-               [](GA_Offset o, int) { return o; });
+               [](int64 o, int) { return o; });
   UsedPointSet set(detail->getNumPointOffsets());
-  for (GA_Offset o : {9, 4, 1}) {
-    set.insert(o);
+  for (int64 o : {9, 4, 1}) {
+    set.insert(GA_Offset(o));
   }
   M mesh = testing::TestMesh<M>::make_empty();
   EXPECT_EQ(capture_stdout([&] { capture_point_attribs<M>(*detail, mesh, set); }),
@@ -280,10 +281,10 @@ TYPED_TEST(CaptureWalk, PointWalkReadsThePointsOfTheSetInIndexOrder) {
 TEST(UsedPoints, MarkedByTheSelectedPrimitivesOfEachKind) {
   const std::unique_ptr<GU_Detail> detail = MixedDetail::make();
   auto bits = [&](const UsedPointSet& set) {
-    std::vector<GA_Offset> offsets;
-    for (GA_Offset o = 0; o < set.offset_count(); ++o) {
-      if (set.contains(o)) {
-        offsets.push_back(o);
+    std::vector<int64> offsets;
+    for (GA_Offset o(0); o < set.offset_count(); ++o) {
+      if (set.contains(GA_Offset(o))) {
+        offsets.push_back(static_cast<int64>(o));
       }
     }
     return offsets;
@@ -291,32 +292,32 @@ TEST(UsedPoints, MarkedByTheSelectedPrimitivesOfEachKind) {
   const UsedPoints poly = mark_used_points<PolyMesh>(*detail);
   EXPECT_EQ(poly.total_vertex_count, 10u);
   EXPECT_EQ(poly.points.offset_count(), 10);
-  EXPECT_EQ(bits(poly.points), (std::vector<GA_Offset>{0, 1, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(bits(poly.points), (std::vector<int64>{0, 1, 3, 4, 5, 6, 7}));
   const UsedPoints tet = mark_used_points<TetMesh>(*detail);
   EXPECT_EQ(tet.total_vertex_count, 8u);
-  EXPECT_EQ(bits(tet.points), (std::vector<GA_Offset>{0, 1, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(bits(tet.points), (std::vector<int64>{0, 1, 3, 4, 5, 6, 7, 8}));
   const UsedPoints mixed = mark_used_points<UnstructuredMesh>(*detail);
   EXPECT_EQ(mixed.total_vertex_count, 14u);
   EXPECT_EQ(mixed.points.count(), 8u);
   EXPECT_EQ(all_points(*detail).count(), 9u);
 
   // A vertex without a point sets no bit.
-  detail->destroyPointOffset(0);
+  detail->destroyPointOffset(GA_Offset(0));
   const UsedPoints broken = mark_used_points<PolyMesh>(*detail);
   EXPECT_EQ(broken.total_vertex_count, 10u);
-  EXPECT_EQ(bits(broken.points), (std::vector<GA_Offset>{1, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(bits(broken.points), (std::vector<int64>{1, 3, 4, 5, 6, 7}));
 }
 
 TEST(UsedPoints, OffsetsOutsideTheSetAreNeither) {
-  UsedPointSet set(3);
-  set.insert(-1);
-  set.insert(3);
-  set.insert(2);
-  EXPECT_FALSE(set.contains(-1));
-  EXPECT_FALSE(set.contains(3));
-  EXPECT_TRUE(set.contains(2));
+  UsedPointSet set(GA_Offset(3));
+  set.insert(GA_Offset(-1));
+  set.insert(GA_Offset(3));
+  set.insert(GA_Offset(2));
+  EXPECT_FALSE(set.contains(GA_Offset(-1)));
+  EXPECT_FALSE(set.contains(GA_Offset(3)));
+  EXPECT_TRUE(set.contains(GA_Offset(2)));
   EXPECT_EQ(set.count(), 1u);
-  EXPECT_EQ(UsedPointSet(-5).offset_count(), 0);
+  EXPECT_EQ(UsedPointSet(GA_Offset(-5)).offset_count(), 0);
 }
 
 TEST(SelectionTests, ByTypeIdAndVertexCount) {
@@ -358,11 +359,11 @@ TEST_F(StringReader, OnlyUsedTableTextsReachTheMesh) {
   add_tetrahedra(detail, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3});
   GA_ATIString* tag = GA_ATIString::cast(detail.addStringTuple(GA_ATTRIB_PRIMITIVE, "tag", 1));
   for (const char* text : {"h0", "h1", "h2", "h3", "h4", "h5"}) {
-    tag->setString(1, text);
+    tag->setString(GA_Offset(1), text);
   }
-  tag->setString(0, "h5");
-  tag->setString(1, "h2");
-  tag->setString(2, "h5");
+  tag->setString(GA_Offset(0), "h5");
+  tag->setString(GA_Offset(1), "h2");
+  tag->setString(GA_Offset(2), "h5");
   ASSERT_EQ(tag->getTableEntries(), 6);
   const std::unique_ptr<TetMesh> mesh = tetmesh_from_detail(detail);
   const AttribDict& cells = dict_of(*mesh, CELL);

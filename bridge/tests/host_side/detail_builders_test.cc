@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -31,9 +32,9 @@ using testing::vec_of;
 using U64s = std::vector<std::uint64_t>;
 
 // Where the detail of testing::detail_with_geometry() puts the next elements.
-constexpr GA_Offset kPointStart = 4;
-constexpr GA_Offset kVertexStart = 3;
-constexpr GA_Offset kPrimitiveStart = 1;
+constexpr int64 kPointStart = 4;
+constexpr int64 kVertexStart = 3;
+constexpr int64 kPrimitiveStart = 1;
 
 const std::vector<double> kSixVertices{0.1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
 
@@ -45,20 +46,18 @@ UT_Vector3F vertex(std::size_t v) {
 
 void expect_new_points(const GU_Detail& detail, std::size_t count) {
   for (std::size_t v = 0; v < count; ++v) {
-    EXPECT_EQ(detail.getPos3(kPointStart + static_cast<GA_Offset>(v)), vertex(v)) << v;
+    EXPECT_EQ(detail.getPos3(GA_Offset(kPointStart + static_cast<int64>(v))), vertex(v)) << v;
   }
 }
 
-void expect_tetrahedron(const GU_Detail& detail, GA_Offset primitive,
-                        std::vector<GA_Offset> points) {
-  EXPECT_EQ(detail.getPrimitiveTypeId(primitive), GA_PRIMTETRAHEDRON);
+void expect_tetrahedron(const GU_Detail& detail, int64 primitive, std::vector<GA_Size> points) {
+  EXPECT_EQ(detail.getPrimitiveTypeId(GA_Offset(primitive)), GA_PRIMTETRAHEDRON);
   EXPECT_EQ(points_of(detail, primitive, kPointStart), points);
 }
 
-void expect_closed_polygon(const GU_Detail& detail, GA_Offset primitive,
-                           std::vector<GA_Offset> points) {
-  EXPECT_EQ(detail.getPrimitiveTypeId(primitive), GA_PRIMPOLY);
-  EXPECT_TRUE(detail.getPrimitiveClosedFlag(primitive));
+void expect_closed_polygon(const GU_Detail& detail, int64 primitive, std::vector<GA_Size> points) {
+  EXPECT_EQ(detail.getPrimitiveTypeId(GA_Offset(primitive)), GA_PRIMPOLY);
+  EXPECT_TRUE(detail.getPrimitiveClosedFlag(GA_Offset(primitive)));
   EXPECT_EQ(points_of(detail, primitive, kPointStart), points);
 }
 
@@ -116,9 +115,9 @@ TEST_F(Builders, UnstructuredMeshAfterWhatTheDetailHolds) {
   expect_tetrahedron(*detail_, kPrimitiveStart + 1, {1, 2, 3, 4});
   expect_closed_polygon(*detail_, kPrimitiveStart + 2, {3, 4, 5});
   for (GA_Size k = 0; k < 4; ++k) {
-    EXPECT_EQ(detail_->getPrimitiveVertexOffset(kPrimitiveStart, k), kVertexStart + k);
+    EXPECT_EQ(detail_->getPrimitiveVertexOffset(GA_Offset(kPrimitiveStart), k), kVertexStart + k);
   }
-  EXPECT_EQ(detail_->getPrimitiveVertexOffset(kPrimitiveStart + 2, 0), kVertexStart + 8);
+  EXPECT_EQ(detail_->getPrimitiveVertexOffset(GA_Offset(kPrimitiveStart + 2), 0), kVertexStart + 8);
   EXPECT_EQ(detail_->getNumVertices(), 3 + 11);
 
   GA_Attribute* temp = detail_->findPointAttribute("temp");
@@ -156,13 +155,144 @@ TEST_F(Builders, TheSameMeshTwiceAppendsTwice) {
   EXPECT_EQ(detail_->getNumPoints(), 3 + 12);
   ASSERT_EQ(detail_->getNumPrimitives(), 1 + 6);
   EXPECT_EQ(points_of(*detail_, kPrimitiveStart + 3, kPointStart + 6),
-            (std::vector<GA_Offset>{0, 1, 2, 3}));
+            (std::vector<GA_Size>{0, 1, 2, 3}));
   EXPECT_EQ(numeric_values<std::int32_t>(detail_->findPrimitiveAttribute("region"), 4, 3, 1),
             (std::vector<std::int32_t>{10, 20, 30}));
   EXPECT_EQ(numeric_values<double>(detail_->findPointAttribute("temp"), kPointStart + 6, 1, 1),
             (std::vector<double>{0.5}));
   EXPECT_EQ(string_values(detail_->findVertexAttribute("corner"), kVertexStart + 11, 2),
             (std::vector<std::string>{"even", "odd"}));
+}
+
+// A mesh of each kind with primitives, over six vertices, and its cells' vertex lists; its
+// attributes number the vertices, the cells and the cell corners.
+template <class M>
+struct TwiceLoaded;
+
+template <>
+struct TwiceLoaded<TetMesh> {
+  static std::vector<std::vector<GA_Size>> cells() {
+    return {{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}};
+  }
+  static std::unique_ptr<TetMesh> make() {
+    const U64s tets{0, 1, 2, 3, 1, 2, 3, 4, 2, 3, 4, 5};
+    return build_tetmesh({kSixVertices.data(), kSixVertices.size()}, {tets.data(), tets.size()});
+  }
+  static AttribDict& cell_dict(TetMesh& mesh) { return mesh.cell_attribs; }
+  static AttribDict& corner_dict(TetMesh& mesh) { return mesh.cell_vertex_attribs; }
+  static void append(GEO_Detail& detail, const TetMesh& mesh) {
+    add_tetmesh_to_detail(detail, mesh);
+  }
+};
+
+template <>
+struct TwiceLoaded<PolyMesh> {
+  static std::vector<std::vector<GA_Size>> cells() { return {{0, 1, 2}, {1, 2, 4, 3}, {3, 4, 5}}; }
+  static std::unique_ptr<PolyMesh> make() {
+    const U64s faces{3, 0, 1, 2, 4, 1, 2, 4, 3, 3, 3, 4, 5};
+    return build_polymesh({kSixVertices.data(), kSixVertices.size()}, {faces.data(), faces.size()});
+  }
+  static AttribDict& cell_dict(PolyMesh& mesh) { return mesh.face_attribs; }
+  static AttribDict& corner_dict(PolyMesh& mesh) { return mesh.face_vertex_attribs; }
+  static void append(GEO_Detail& detail, const PolyMesh& mesh) {
+    add_polymesh_to_detail(detail, mesh);
+  }
+};
+
+template <>
+struct TwiceLoaded<UnstructuredMesh> {
+  static std::vector<std::vector<GA_Size>> cells() {
+    return {{0, 1, 2, 3}, {3, 4, 5}, {1, 2, 3, 4}};
+  }
+  static std::unique_ptr<UnstructuredMesh> make() {
+    const U64s cells{4, 0, 1, 2, 3, 3, 3, 4, 5, 4, 1, 2, 3, 4};
+    const std::vector<std::uint8_t> codes{1, 0, 1};
+    return build_unstructured_mesh({kSixVertices.data(), kSixVertices.size()},
+                                   {cells.data(), cells.size()}, {codes.data(), codes.size()});
+  }
+  static AttribDict& cell_dict(UnstructuredMesh& mesh) { return mesh.cell_attribs; }
+  static AttribDict& corner_dict(UnstructuredMesh& mesh) { return mesh.cell_vertex_attribs; }
+  static void append(GEO_Detail& detail, const UnstructuredMesh& mesh) {
+    add_unstructured_mesh_to_detail(detail, mesh);
+  }
+};
+
+template <class M>
+struct Kind {
+  using Mesh = M;
+};
+
+struct KindNames {
+  template <class P>
+  static std::string GetName(int /*index*/) {
+    using M = typename P::Mesh;
+    return std::is_same_v<M, TetMesh>    ? "TetMesh"
+           : std::is_same_v<M, PolyMesh> ? "PolyMesh"
+                                         : "UnstructuredMesh";
+  }
+};
+
+template <class P>
+class SecondLoad : public testing::LiveTextsTest {
+ protected:
+  std::unique_ptr<GU_Detail> detail_ = testing::detail_with_geometry();
+};
+using KindsWithCells = ::testing::Types<Kind<TetMesh>, Kind<PolyMesh>, Kind<UnstructuredMesh>>;
+TYPED_TEST_SUITE(SecondLoad, KindsWithCells, KindNames);
+
+// Loading into a detail that already holds points and primitives, twice: each load's cells are
+// built on its own points, and its attributes land on its own points, primitives and vertices.
+TYPED_TEST(SecondLoad, BuildsEachLoadsCellsOnItsOwnPoints) {
+  using M = typename TypeParam::Mesh;
+  using Mesh = TwiceLoaded<M>;
+  const std::vector<std::vector<GA_Size>> cells = Mesh::cells();
+  std::vector<std::int32_t> vertex_ids{0, 1, 2, 3, 4, 5};
+  std::vector<std::int32_t> cell_ids;
+  std::vector<std::int32_t> corner_ids;
+  for (const auto& cell : cells) {
+    cell_ids.push_back(100 + static_cast<std::int32_t>(cell_ids.size()));
+    for (std::size_t k = 0; k < cell.size(); ++k) {
+      corner_ids.push_back(1000 + static_cast<std::int32_t>(corner_ids.size()));
+    }
+  }
+  std::unique_ptr<M> mesh = Mesh::make();
+  add_numeric<std::int32_t, 1>(mesh->vertex_attribs, "vid", vertex_ids);
+  add_numeric<std::int32_t, 1>(Mesh::cell_dict(*mesh), "cid", cell_ids);
+  add_numeric<std::int32_t, 1>(Mesh::corner_dict(*mesh), "kid", corner_ids);
+
+  Mesh::append(*this->detail_, *mesh);
+  Mesh::append(*this->detail_, *mesh);
+
+  const GU_Detail& detail = *this->detail_;
+  const auto ncells = static_cast<int64>(cells.size());
+  ASSERT_EQ(detail.getNumPrimitives(), 1 + 2 * ncells);
+  ASSERT_EQ(detail.getNumPoints(), 3 + 12);
+  const GA_ROHandleT<std::int32_t> vid(detail.findPointAttribute("vid"));
+  const GA_ROHandleT<std::int32_t> cid(detail.findPrimitiveAttribute("cid"));
+  const GA_ROHandleT<std::int32_t> kid(detail.findVertexAttribute("kid"));
+  ASSERT_TRUE(vid.isValid() && cid.isValid() && kid.isValid());
+  for (int64 load = 0; load < 2; ++load) {
+    const int64 point_start = kPointStart + 6 * load;
+    for (int64 v = 0; v < 6; ++v) {
+      EXPECT_EQ(vid.get(GA_Offset(point_start + v)), v) << "load " << load;
+    }
+    std::size_t corner = 0;
+    for (int64 c = 0; c < ncells; ++c) {
+      const GA_Offset prim(kPrimitiveStart + ncells * load + c);
+      EXPECT_EQ(points_of(detail, static_cast<int64>(prim), point_start),
+                cells[static_cast<std::size_t>(c)])
+          << "load " << load << ", cell " << c;
+      EXPECT_EQ(cid.get(prim), cell_ids[static_cast<std::size_t>(c)]);
+      for (GA_Size k = 0; k < detail.getPrimitiveVertexCount(prim); ++k, ++corner) {
+        EXPECT_EQ(kid.get(detail.getPrimitiveVertexOffset(prim, k)), corner_ids[corner])
+            << "load " << load << ", cell " << c << ", corner " << k;
+      }
+    }
+  }
+  // The triangle that was there keeps its points and gets the defaults.
+  EXPECT_EQ(points_of(detail, 0, 0), (std::vector<GA_Size>{0, 1, 2}));
+  EXPECT_EQ(cid.get(GA_Offset(0)), 0);
+  EXPECT_EQ(kid.get(GA_Offset(0)), 0);
 }
 
 TEST_F(Builders, AMeshWithoutCellsAddsNothing) {
@@ -177,8 +307,8 @@ TEST_F(Builders, DoublePrecisionPositionsHoldTheSinglePrecisionValue) {
   auto detail = testing::detail_with_geometry(GA_STORE_REAL64);
   const auto mesh = mixed_mesh();
   add_unstructured_mesh_to_detail(*detail, *mesh);
-  EXPECT_EQ(detail->getPos3D(kPointStart).x(), 0.10000000149011612);
-  EXPECT_EQ(detail->getPos3D(kPointStart + 5).z(), 2.0);
+  EXPECT_EQ(detail->getPos3D(GA_Offset(kPointStart)).x(), 0.10000000149011612);
+  EXPECT_EQ(detail->getPos3D(GA_Offset(kPointStart + 5)).z(), 2.0);
 }
 
 TEST_F(Builders, ABlockOfZeroCellsBuildsNothing) {
@@ -355,7 +485,7 @@ TEST_F(Builders, PolyMeshAsClosedPolygonsInFaceOrder) {
       (std::vector<std::int32_t>{0, 0, 0, 100}));
   EXPECT_EQ(string_values(detail_->findPointAttribute("name"), kPointStart, 6),
             (std::vector<std::string>{"u", "v", "w", "x", "y", "z"}));
-  EXPECT_EQ(detail_->getPrimitiveVertexOffset(kPrimitiveStart + 2, 0), kVertexStart + 6);
+  EXPECT_EQ(detail_->getPrimitiveVertexOffset(GA_Offset(kPrimitiveStart + 2), 0), kVertexStart + 6);
   EXPECT_EQ(numeric_values<float>(detail_->findPointAttribute("v"), kPointStart, 6, 1),
             (std::vector<float>{0, 1, 2, 3, 4, 5}));
 }
@@ -365,7 +495,7 @@ TEST_F(Builders, PolyMeshFacesWithoutVerticesAreTheHostsToBuild) {
   auto mesh = build_polymesh({kSixVertices.data(), 9}, {faces.data(), faces.size()});
   add_polymesh_to_detail(*detail_, *mesh);
   ASSERT_EQ(detail_->getNumPrimitives(), 1 + 2);
-  EXPECT_EQ(detail_->getPrimitiveVertexCount(kPrimitiveStart), 0);
+  EXPECT_EQ(detail_->getPrimitiveVertexCount(GA_Offset(kPrimitiveStart)), 0);
   expect_closed_polygon(*detail_, kPrimitiveStart + 1, {0, 1, 2});
 }
 

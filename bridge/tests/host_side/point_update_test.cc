@@ -34,12 +34,13 @@ class PointUpdate : public testing::LiveTextsTest {
     LiveTextsTest::SetUp();
     detail_.appendPointBlock(6);
     GA_RWHandleT<std::int32_t> w(detail_.addTuple(GA_STORE_INT32, GA_ATTRIB_POINT, "w", 1));
-    for (GA_Offset p = 0; p < 6; ++p) {
-      detail_.setPos3(p, UT_Vector3F(100.0f + static_cast<float>(p), 0, 0));
+    for (GA_Offset p(0); p < GA_Offset(6); ++p) {
+      detail_.setPos3(GA_Offset(p),
+                      UT_Vector3F(100.0f + static_cast<float>(static_cast<int64>(p)), 0, 0));
       w.set(p, 50 + static_cast<std::int32_t>(p));
     }
-    detail_.destroyPointOffset(1);
-    detail_.destroyPointOffset(3);
+    detail_.destroyPointOffset(GA_Offset(1));
+    detail_.destroyPointOffset(GA_Offset(3));
   }
   void TearDown() override {
     drop_value_cache(cache_);
@@ -60,7 +61,7 @@ class PointUpdate : public testing::LiveTextsTest {
   AttribValueCache cache_;
 };
 
-constexpr GA_Offset kOffsetOfIndex[] = {0, 2, 4, 5};
+constexpr int64 kOffsetOfIndex[] = {0, 2, 4, 5};
 
 TEST_F(PointUpdate, PointsInIndexOrderAcrossOffsetGaps) {
   auto cloud = cloud_of(3);
@@ -69,16 +70,16 @@ TEST_F(PointUpdate, PointsInIndexOrderAcrossOffsetGaps) {
   update_points_from_point_cloud(detail_, *cloud);
 
   for (std::size_t e = 0; e < 3; ++e) {
-    EXPECT_EQ(detail_.getPos3(kOffsetOfIndex[e]),
+    EXPECT_EQ(detail_.getPos3(GA_Offset(kOffsetOfIndex[e])),
               UT_Vector3F(static_cast<float>(0.1 * static_cast<double>(e + 1)), 2, 3));
   }
-  EXPECT_EQ(detail_.getPos3(5), UT_Vector3F(105, 0, 0));  // index 3 keeps its position
+  EXPECT_EQ(detail_.getPos3(GA_Offset(5)), UT_Vector3F(105, 0, 0));  // index 3 keeps its position
 
   GA_Attribute* uv = point_attrib("uv");
   ASSERT_NE(uv, nullptr);
   EXPECT_EQ(uv->getTupleSize(), 2);
   std::vector<float> by_index;
-  for (GA_Offset offset : kOffsetOfIndex) {
+  for (int64 offset : kOffsetOfIndex) {
     for (float v : numeric_values<float>(uv, offset, 1, 2)) {
       by_index.push_back(v);
     }
@@ -104,22 +105,23 @@ TEST_F(PointUpdate, ACloudWithoutPointsOnlyCreatesAttributes) {
   add_numeric<double, 3>(cloud->vertex_attribs, "v", {});
   add_numeric<std::int32_t, 1>(cloud->vertex_attribs, "w", {});
   update_points_from_point_cloud(detail_, *cloud);
-  EXPECT_EQ(detail_.getPos3(0), UT_Vector3F(100, 0, 0));
+  EXPECT_EQ(detail_.getPos3(GA_Offset(0)), UT_Vector3F(100, 0, 0));
   ASSERT_NE(point_attrib("v"), nullptr);
   EXPECT_EQ(numeric_values<double>(point_attrib("v"), 0, 1, 3), std::vector<double>(3, 0.0));
   EXPECT_EQ(numeric_values<std::int32_t>(point_attrib("w"), 4, 2, 1),
             (std::vector<std::int32_t>{54, 55}));
 }
 
-TEST_F(PointUpdate, AHandedBackAttributeGetsOnlyTheComponentsItHas) {
+TEST_F(PointUpdate, AHandedBackAttributeIsWidenedToWhatTheCloudHolds) {
   auto cloud = cloud_of(2);
   add_numeric<double, 3>(cloud->vertex_attribs, "w", {{-1.5, 9, 9}, {2.5, 9, 9}});
   update_points_from_point_cloud(detail_, *cloud);
   GA_Attribute* w = point_attrib("w");
-  EXPECT_EQ(w->getTupleSize(), 1);
-  EXPECT_EQ(numeric_values<std::int32_t>(w, 0, 1, 1), (std::vector<std::int32_t>{-1}));
-  EXPECT_EQ(numeric_values<std::int32_t>(w, 2, 1, 1), (std::vector<std::int32_t>{2}));
-  EXPECT_EQ(numeric_values<std::int32_t>(w, 4, 1, 1), (std::vector<std::int32_t>{54}));
+  EXPECT_EQ(w->getTupleSize(), 3);
+  EXPECT_EQ(numeric_values<double>(w, 0, 1, 3), (std::vector<double>{-1.5, 9, 9}));
+  EXPECT_EQ(numeric_values<double>(w, 2, 1, 3), (std::vector<double>{2.5, 9, 9}));
+  // A point the cloud does not reach keeps its value; the new components take the default.
+  EXPECT_EQ(numeric_values<double>(w, 4, 1, 3), (std::vector<double>{54, 0, 0}));
 }
 
 TEST_F(PointUpdate, ACloudLargerThanTheDetailUpdatesTheDetailsPoints) {
@@ -133,11 +135,11 @@ TEST_F(PointUpdate, ACloudLargerThanTheDetailUpdatesTheDetailsPoints) {
   EXPECT_EQ(detail_.getNumPoints(), 4);
   EXPECT_EQ(detail_.getNumPointOffsets(), 6);
   std::vector<std::int32_t> by_index;
-  for (GA_Offset offset : kOffsetOfIndex) {
+  for (int64 offset : kOffsetOfIndex) {
     by_index.push_back(numeric_values<std::int32_t>(point_attrib("w"), offset, 1, 1)[0]);
   }
   EXPECT_EQ(by_index, (std::vector<std::int32_t>{0, 10, 20, 30}));
-  EXPECT_EQ(detail_.getPos3(5), UT_Vector3F(0.4f, 2, 3));
+  EXPECT_EQ(detail_.getPos3(GA_Offset(5)), UT_Vector3F(0.4f, 2, 3));
 }
 
 class DoublePrecisionPointUpdate : public PointUpdate {
@@ -147,7 +149,7 @@ class DoublePrecisionPointUpdate : public PointUpdate {
 
 TEST_F(DoublePrecisionPointUpdate, PositionsHoldTheSinglePrecisionValue) {
   update_points_from_point_cloud(detail_, *cloud_of(1));
-  EXPECT_EQ(detail_.getPos3D(0).x(), 0.10000000149011612);
+  EXPECT_EQ(detail_.getPos3D(GA_Offset(0)).x(), 0.10000000149011612);
 }
 
 TEST(SetHandleValues, UnboundHandlesAndTupleSizeZeroWriteNothing) {
@@ -171,7 +173,7 @@ TEST(UpdateAttribs, TakesAnyOwnersElementsByIndex) {
   GEO_PolyCounts sizes;
   sizes.append(3, 2);
   const int numbers[] = {0, 1, 2, 1, 2, 3};
-  GEO_PrimPoly::buildBlock(&detail, 0, 4, sizes, numbers);
+  GEO_PrimPoly::buildBlock(&detail, GA_Offset(0), 4, sizes, numbers);
   TetMesh mesh;
   add_numeric<std::int8_t, 1>(mesh.cell_attribs, "c", {3, 4});
   update_attribs(detail, tetmesh_attrib_iter(mesh, CELL), GA_ATTRIB_PRIMITIVE);

@@ -19,10 +19,12 @@ class GA_AIFSharedStringTuple : public GA_AIFStringTuple {
     // The current entry's text; null at the end.
     const char* getString() const noexcept;
 
-    friend bool operator==(const iterator& a, const iterator& b) noexcept {
-      return (a.atEnd() && b.atEnd()) || (a.myAttrib == b.myAttrib && a.myHandle == b.myHandle);
+    // As in the host, the comparison is not const and there is no operator!=: walk the table
+    // with atEnd() and ++.
+    bool operator==(const iterator& other) noexcept {
+      return (atEnd() && other.atEnd()) ||
+             (myAttrib == other.myAttrib && myHandle == other.myHandle);
     }
-    friend bool operator!=(const iterator& a, const iterator& b) noexcept { return !(a == b); }
 
    private:
     friend class GA_AIFSharedStringTuple;

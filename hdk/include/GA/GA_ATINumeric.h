@@ -27,8 +27,6 @@ class GA_RWHandleT;
 
 class GA_ATINumeric : public GA_Attribute {
  public:
-  static const GA_AttributeType* const theAttributeType;
-
   static bool isType(const GA_Attribute* attrib) noexcept {
     return attrib && &attrib->getType() == theAttributeType;
   }
@@ -52,6 +50,10 @@ class GA_ATINumeric : public GA_Attribute {
   bool setTupleSize(int tuple_size);
 
   const GA_AIFTuple* getAIFTuple() const noexcept override;
+
+ protected:
+  // The type's identity; as in the host, not for code outside the attribute classes.
+  static const GA_AttributeType* const theAttributeType;
 
  private:
   friend class GA_Detail;

@@ -16,8 +16,6 @@
 
 class GA_ATIString : public GA_Attribute {
  public:
-  static const GA_AttributeType* const theAttributeType;
-
   static bool isType(const GA_Attribute* attrib) noexcept {
     return attrib && &attrib->getType() == theAttributeType;
   }
@@ -50,6 +48,14 @@ class GA_ATIString : public GA_Attribute {
 
  private:
   friend class GA_Detail;
+  friend class GA_AIFStringTuple;
+
+  // The type's identity; as in the host, private.
+  static const GA_AttributeType* const theAttributeType;
+
+  // The number of string components per element (getTupleSize() answers 1, as for every
+  // attribute without a numeric tuple interface).
+  int getStringTupleSize() const noexcept { return myTupleSize; }
 
   GA_ATIString(const GA_IndexMap& map, GA_AttributeScope scope, const UT_StringHolder& name,
                int tuple_size);

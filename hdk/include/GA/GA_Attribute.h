@@ -26,7 +26,10 @@ class GA_Attribute {
   const UT_StringHolder& getName() const noexcept { return myName; }
   GA_AttributeOwner getOwner() const noexcept;
   GA_AttributeScope getScope() const noexcept { return myScope; }
-  int getTupleSize() const noexcept { return myTupleSize; }
+  // The size of the numeric tuple interface (getAIFTuple()); 1 for an attribute without one, as
+  // every string attribute: a string attribute's number of strings per element comes from its
+  // string interface (GA_AIFStringTuple::getTupleSize).
+  int getTupleSize() const noexcept { return getAIFTuple() ? myTupleSize : 1; }
   const GA_AttributeType& getType() const noexcept { return *myType; }
   // GA_STORECLASS_INT or GA_STORECLASS_REAL for numeric attributes, GA_STORECLASS_STRING for
   // string attributes.

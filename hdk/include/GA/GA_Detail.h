@@ -121,11 +121,9 @@ class GA_Detail {
   GA_Primitive* getPrimitive(GA_Offset prim) { return myPrimitives.get(prim); }
 
   // Attributes.
+  // The attributes of one element class (GEO_Detail names each: pointAttribs() and so on).
+  // Throws std::invalid_argument for an owner that names none.
   const GA_AttributeDict& getAttributeDict(GA_AttributeOwner owner) const;
-  const GA_AttributeDict& pointAttribs() const noexcept { return myDicts[GA_ATTRIB_POINT]; }
-  const GA_AttributeDict& vertexAttribs() const noexcept { return myDicts[GA_ATTRIB_VERTEX]; }
-  const GA_AttributeDict& primitiveAttribs() const noexcept { return myDicts[GA_ATTRIB_PRIMITIVE]; }
-  const GA_AttributeDict& attribs() const noexcept { return myDicts[GA_ATTRIB_DETAIL]; }
   // The attribute of that owner, scope and name; null when there is none.
   GA_Attribute* findAttribute(GA_AttributeOwner owner, GA_AttributeScope scope,
                               const UT_StringRef& name) const noexcept;
@@ -238,7 +236,7 @@ class GA_Detail {
     };
 
     static bool fitsNarrow(GA_Offset point) noexcept {
-      return point >= GA_INVALID_OFFSET && point <= INT32_MAX;
+      return point >= GA_INVALID_OFFSET && point <= GA_Offset(INT32_MAX);
     }
     void widen();
 

@@ -44,11 +44,6 @@ class GA_IndexMap {
   bool isIndexCompactionNeeded() const noexcept { return myStale; }
   // Rebuilds the index table; the element order does not change.
   void compactIndices() const;
-  void compactIndicesIfNeeded() const {
-    if (myStale) {
-      compactIndices();
-    }
-  }
 
   // The offset of the element at `index`; GA_INVALID_OFFSET outside [0, indexSize()).
   GA_Offset offsetFromIndex(GA_Index index) const;
@@ -57,7 +52,7 @@ class GA_IndexMap {
   GA_Index indexFromOffset(GA_Offset offset) const;
   // True when an element lives at `offset`.
   bool isOffsetActive(GA_Offset offset) const noexcept {
-    if (offset < 0 || offset >= myOffsetSize) {
+    if (offset < GA_Offset(0) || offset >= myOffsetSize) {
       return false;
     }
     if (myTrivial) {
@@ -69,8 +64,8 @@ class GA_IndexMap {
   GA_Offset nextActiveOffset(GA_Offset offset) const noexcept {
     // Defined here, as isOffsetActive, so that walks over millions of elements stay cheap.
     if (myTrivial) {
-      if (offset < 0) {
-        offset = 0;
+      if (offset < GA_Offset(0)) {
+        offset = GA_Offset(0);
       }
       if (myCount == 0 || offset >= myFirst + myCount) {
         return myOffsetSize;
@@ -84,6 +79,15 @@ class GA_IndexMap {
 
  private:
   friend class GA_Detail;
+  friend class GA_ATINumeric;
+
+  // Rebuilds the index table when it is stale. Private, as in the host: the public lookups
+  // compact on demand.
+  void compactIndicesIfNeeded() const {
+    if (myStale) {
+      compactIndices();
+    }
+  }
 
   GA_IndexMap(GA_Detail& detail, GA_AttributeOwner owner) noexcept;
   // Vacates one live offset; returns false when it holds no element.
@@ -96,10 +100,10 @@ class GA_IndexMap {
   GA_Detail* myDetail;
   GA_AttributeOwner myOwner;
   GA_Size myCount = 0;
-  GA_Offset myOffsetSize = 0;
+  GA_Offset myOffsetSize = GA_Offset(0);
   // Trivial form: the live offsets are [myFirst, myFirst + myCount).
   mutable bool myTrivial = true;
-  mutable GA_Offset myFirst = 0;
+  mutable GA_Offset myFirst = GA_Offset(0);
   // Table form: per offset its index, or GA_INVALID_INDEX when vacant; per index its offset.
   // While myStale, the live entries of myIndexOf hold 0 and myOffsetOf is out of date.
   mutable std::vector<GA_Index> myIndexOf;

@@ -37,5 +37,5 @@ class GA_Iterator {
 
  private:
   const GA_IndexMap* myMap = nullptr;
-  GA_Offset myOffset = 0;
+  GA_Offset myOffset = GA_Offset(0);
 };

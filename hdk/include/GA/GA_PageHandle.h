@@ -54,9 +54,10 @@ class GA_ROPageHandleT {
       GAthrowUnboundHandle("GA_ROPageHandleT::setPage");
     }
     const GA_Offset limit = myHandle.getAttribute()->getIndexMap().offsetSize();
-    if (offset < 0 || offset >= limit) {
-      throw std::out_of_range("GA_ROPageHandleT::setPage: offset " + std::to_string(offset) +
-                              " outside the attribute's " + std::to_string(limit) + " offsets");
+    if (!GAisValid(offset) || offset >= limit) {
+      throw std::out_of_range(
+          "GA_ROPageHandleT::setPage: offset " + std::to_string(static_cast<int64>(offset)) +
+          " outside the attribute's " + std::to_string(static_cast<int64>(limit)) + " offsets");
     }
     const GA_Offset start = GAgetPageBase(offset);
     const GA_Size size = limit - start < GA_PAGE_SIZE ? limit - start : GA_PAGE_SIZE;
@@ -71,7 +72,8 @@ class GA_ROPageHandleT {
   // The value at `offset`, which must lie on the loaded page.
   T get(GA_Offset offset) const {
     if (myPageSize == 0 || offset < myPageStart || offset - myPageStart >= myPageSize) {
-      throw std::out_of_range("GA_ROPageHandleT::get: offset " + std::to_string(offset) +
+      throw std::out_of_range("GA_ROPageHandleT::get: offset " +
+                              std::to_string(static_cast<int64>(offset)) +
                               " is not on the loaded page");
     }
     const Scalar* value =

@@ -1,7 +1,10 @@
 // GA_PolyCounts: the sizes of a list of polygons as runs (a size and how many polygons in a row
-// have it). Appending a run of the size of the last run lengthens that run.
+// have it). Appending a run of the size of the last run lengthens that run while its count
+// still fits an int. As in the host, a run's size and count are ints: a run of 2^31 polygons or
+// more is appended as several.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "GA/GA_Types.h"
@@ -9,8 +12,8 @@
 class GA_PolyCounts {
  public:
   // Appends `count` polygons of `size` vertices (a count of 0 appends nothing). Throws
-  // std::invalid_argument for a negative size or count, std::overflow_error when the vertex
-  // total would pass 2^63 - 1.
+  // std::invalid_argument for a negative size or count or one above 2^31 - 1,
+  // std::overflow_error when the vertex total would pass 2^63 - 1.
   void append(GA_Size size, GA_Size count = 1);
   void clear() noexcept {
     myRuns.clear();
@@ -23,8 +26,8 @@ class GA_PolyCounts {
 
   // Stand-in only, for reading the list back: the runs in order.
   exint getNumRuns() const noexcept { return static_cast<exint>(myRuns.size()); }
-  GA_Size getRunSize(exint run) const { return myRuns.at(static_cast<size_t>(run)).size; }
-  GA_Size getRunCount(exint run) const { return myRuns.at(static_cast<size_t>(run)).count; }
+  GA_Size getRunSize(exint run) const { return myRuns.at(static_cast<std::size_t>(run)).size; }
+  GA_Size getRunCount(exint run) const { return myRuns.at(static_cast<std::size_t>(run)).count; }
 
  private:
   struct Run {

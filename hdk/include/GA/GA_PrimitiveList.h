@@ -5,9 +5,8 @@
 // every primitive block builds them. Building millions of primitives thus costs a few entries,
 // and a lookup a search over the runs (answered at once for the run the previous lookup found,
 // or the one after it, so walks in offset order stay cheap). Primitive objects
-// (GA_Primitive) are made only when asked for: hardenPrimitives() makes one per primitive
-// offset, and get() hardens on first use. The objects stay at their addresses for the life of
-// the detail.
+// (GA_Primitive) are made only when asked for, by get() on first use. The objects stay at their
+// addresses for the life of the detail.
 #pragma once
 
 #include <deque>
@@ -20,17 +19,18 @@ class GA_PrimitiveList {
   GA_PrimitiveList(const GA_PrimitiveList&) = delete;
   GA_PrimitiveList& operator=(const GA_PrimitiveList&) = delete;
 
-  // The primitive at `offset`, or null when no primitive lives there.
+  // The primitive at `offset`, or null when no primitive lives there; its object is made on
+  // first use.
   const GA_Primitive* get(GA_Offset offset) const;
   GA_Primitive* get(GA_Offset offset);
-  // Makes the primitive objects of every primitive offset that has none yet.
-  void hardenPrimitives() const;
-  // True when every primitive offset has its object.
-  bool isHardened() const noexcept;
 
  private:
   friend class GA_Detail;
   friend class GA_Primitive;
+
+  // Makes the primitive objects of every primitive offset that has none yet (private, as in the
+  // host: get() makes them on demand).
+  void hardenPrimitives() const;
 
   explicit GA_PrimitiveList(GA_Detail& detail) noexcept : myDetail(&detail) {}
   // Primitives offsets [first, first + count), each of `size` vertices, the first one's from

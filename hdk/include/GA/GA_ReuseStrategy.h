@@ -8,9 +8,10 @@
 // the failure strategy would destroy or replace it, addTuple hands back null and P stays.
 //
 // The defaults (constructor order failure, type, storage, tuple size, options: 3, 1, 3, 2, 3)
-// replace an attribute of the other type, and otherwise hand the existing attribute back as it
-// is, whatever its storage and tuple size; a caller that writes through a handle then gets its
-// values converted to that storage, and must not write components beyond its tuple size.
+// are the host's: an attribute of the other type (numeric or string) is replaced; otherwise the
+// existing attribute is handed back with the wider storage and the larger tuple size of the two
+// (a narrower or shorter one is widened or grown in place, keeping its values). A caller must
+// write only into what addTuple returned, after checking its type and component count.
 #pragma once
 
 class GA_ReuseStrategy {
@@ -29,17 +30,20 @@ class GA_ReuseStrategy {
   };
   // Which existing storage is accepted for the requested one.
   enum StorageStrategy {
-    STORAGE_MATCH = 0,    // only the same storage
-    STORAGE_CLASS = 1,    // any storage of the same class (integer or real)
-    STORAGE_PROMOTE = 2,  // the same class; a narrower one is widened in place to the request
-    STORAGE_ANY = 3,      // any storage
+    STORAGE_MATCH = 0,  // only the same storage
+    STORAGE_CLASS = 1,  // any storage of the same class (integer or real)
+    STORAGE_ANY = 2,    // any storage, kept as it is
+    // Any storage; the wider of the two is kept, a narrower existing one widened in place. Within
+    // one class the wider is the one of more bytes; where one of the two is real, it is a real
+    // storage as wide as the wider of the two (the stand-in's reading of the host's rule).
+    STORAGE_PROMOTE = 3,
   };
   // Which existing tuple size is accepted for the requested one.
   enum TupleSizeStrategy {
     TUPLE_MATCH = 0,     // only the same size
     TUPLE_AT_LEAST = 1,  // the same size or a larger one
-    TUPLE_ANY = 2,       // any size
-    TUPLE_GROW = 3,      // any size; a smaller one grows in place to the request
+    TUPLE_GROW = 2,      // any size; a smaller one grows in place to the request
+    TUPLE_ANY = 3,       // any size, kept as it is
   };
   // How the options of the request meet the existing ones. The stand-in keeps no attribute
   // options, so every options strategy accepts the existing attribute.
@@ -51,7 +55,8 @@ class GA_ReuseStrategy {
   };
 
   GA_ReuseStrategy(FailureStrategy failure = FAIL_REPLACE, TypeStrategy type = TYPE_MATCH,
-                   StorageStrategy storage = STORAGE_ANY, TupleSizeStrategy tuple_size = TUPLE_ANY,
+                   StorageStrategy storage = STORAGE_PROMOTE,
+                   TupleSizeStrategy tuple_size = TUPLE_GROW,
                    OptionsStrategy options = OPTIONS_KEEP) noexcept
       : myFailure(failure),
         myType(type),

@@ -12,6 +12,13 @@ class GEO_Detail : public GA_Detail {
   explicit GEO_Detail(GA_Storage p_storage = GA_STORE_REAL32) : GA_Detail(p_storage) {}
   ~GEO_Detail() override;
 
+  // The attribute dictionaries of each element class. As in the host, these are members of
+  // GEO_Detail, not of GA_Detail.
+  const GA_AttributeDict& pointAttribs() const { return getAttributeDict(GA_ATTRIB_POINT); }
+  const GA_AttributeDict& vertexAttribs() const { return getAttributeDict(GA_ATTRIB_VERTEX); }
+  const GA_AttributeDict& primitiveAttribs() const { return getAttributeDict(GA_ATTRIB_PRIMITIVE); }
+  const GA_AttributeDict& attribs() const { return getAttributeDict(GA_ATTRIB_DETAIL); }
+
   // Creates a numeric attribute (storage GA_STORE_BOOL to GA_STORE_REAL64) or a string one
   // (GA_STORE_STRING) of `tuple_size` components on the elements of `owner`, and returns it;
   // every component of every element starts at its default (strings at no string).

@@ -16,11 +16,13 @@ class GEO_Face {
   // Appends one face of `type` (GA_PRIMPOLY) per entry of `sizes`, in order, closed or open as
   // `closed` says. Face after face, each vertex in order uses the point at startpt plus the
   // next entry of `pointnumbers` (sizes.getNumVertices() entries, each in [0, npoints), each
-  // naming a live point). New primitives take consecutive offsets, their vertices
-  // consecutive vertex offsets from the detail's vertex offset count on. Returns the first
-  // primitive's offset; with an empty size list nothing is built and the next primitive
-  // offset is returned. Throws std::invalid_argument, having built nothing, for another type,
-  // a null detail, or a point number that names no live point.
+  // naming a live point). [startpt, startpt + npoints) are the block's points: a block past the
+  // detail's points is undefined in the host and refused here. New primitives take consecutive
+  // offsets and their vertices consecutive vertex offsets (read the first from the first new
+  // primitive). Returns the first primitive's offset; with an empty size list nothing is built
+  // and the next primitive offset is returned. Throws std::invalid_argument, having built
+  // nothing, for another type, a null detail, a point block past the detail's points, or a
+  // point number that names no live point.
   static GA_Offset buildBlock(GA_PrimitiveTypeId type, GA_Detail* detail, GA_Offset startpt,
                               GA_Size npoints, const GEO_PolyCounts& sizes, const int* pointnumbers,
                               bool closed = true);

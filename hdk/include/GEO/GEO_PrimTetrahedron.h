@@ -7,12 +7,16 @@ class GEO_PrimTetrahedron {
  public:
   GEO_PrimTetrahedron() = delete;
 
-  // Appends `ntets` tetrahedra; vertex k of tetrahedron t uses the point at startpt plus
-  // tetpointnumbers[4t + k], which must lie in [0, npoints) and name a live point. New
-  // primitives take consecutive offsets, their vertices consecutive vertex offsets from the
-  // detail's vertex offset count on. Returns the first primitive's offset (the next primitive
-  // offset when `ntets` is 0). Throws std::invalid_argument, having built nothing, for a null
-  // detail, a negative count or a point number that names no live point.
+  // Appends `ntets` tetrahedra on the block of points [startpt, startpt + npoints): vertex k of
+  // tetrahedron t uses the point at startpt plus tetpointnumbers[4t + k], which must lie in
+  // [0, npoints) and name a live point. `npoints` is the number of the block's points, never the
+  // detail's point offset count when startpt is past 0: a block that runs past the detail's
+  // points is undefined in the host and refused here. New primitives take consecutive offsets
+  // and their vertices consecutive vertex offsets; the host documents the vertex offset count
+  // only as an upper bound, so callers read the first new vertex from the first new primitive.
+  // Returns the first primitive's offset (the next primitive offset when `ntets` is 0). Throws
+  // std::invalid_argument, having built nothing, for a null detail, a negative count, a point
+  // block past the detail's points or a point number that names no live point.
   static GA_Offset buildBlock(GA_Detail* detail, GA_Offset startpt, GA_Size npoints, GA_Size ntets,
                               const int* tetpointnumbers);
 

@@ -2,11 +2,15 @@
 //
 // A plug-in includes this header in exactly one of its source files: it defines the two
 // exported entries the host looks up by name before it calls anything else in the library. The
-// host refuses a library whose HoudiniDSOVersion is missing or names another release.
+// host refuses a library whose HoudiniDSOVersion is missing or names another release. As in the
+// host, the entries are defined only when MAKING_DSO is (the build of a plug-in library defines
+// it); elsewhere the header defines nothing.
 #pragma once
 
 #include "SYS/SYS_Version.h"
 #include "SYS/SYS_Visibility.h"
+
+#ifdef MAKING_DSO
 
 extern "C" {
 
@@ -21,3 +25,5 @@ SYS_VISIBILITY_EXPORT int HoudiniCompilerVersion() {
 }
 
 }  // extern "C"
+
+#endif  // MAKING_DSO

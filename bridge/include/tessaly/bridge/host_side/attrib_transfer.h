@@ -10,7 +10,9 @@
 //
 // Host attributes are made with GEO_Detail::addTuple (public scope, defaults 0, no options, the
 // default reuse strategy) under the name made valid by UT_String::forceValidVariableName. The
-// host may hand back an existing attribute (P, or one of the same name); its values are then
+// host may hand back an existing attribute (P, or one of the same name), widened to the wider
+// storage and the larger tuple size of the two, or replace one of the other kind: only what
+// addTuple returned is written, after checking its kind and component count, and values are
 // converted to its storage by the handle. Nothing is written outside the host attribute: a
 // handed-back attribute with fewer components than the data gets only the components it has,
 // and no element at or past the end of the owner's offsets is written. Nothing is reported.
@@ -58,6 +60,11 @@ UT_String host_attrib_name(std::string_view name);
 GA_Attribute* add_numeric_host_attrib(GEO_Detail& detail, GA_Storage storage,
                                       GA_AttributeOwner owner, const UT_String& name,
                                       std::uint64_t tuple_size);
+
+// The number of strings per element of a string attribute, read through its string interface
+// (the attribute's own getTupleSize() answers 1 for every string attribute); 0 for an attribute
+// without one.
+int string_tuple_size(const GA_Attribute& attribute) noexcept;
 
 // The same for a string attribute.
 GA_ATIString* add_string_host_attrib(GEO_Detail& detail, GA_AttributeOwner owner,

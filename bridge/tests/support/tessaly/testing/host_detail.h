@@ -16,6 +16,26 @@
 #include <GEO/GEO_PrimPoly.h>
 #include <GU/GU_Detail.h>
 
+#ifdef GA_STRICT_TYPES
+#include <ostream>
+
+// With the host's strict types, the tests still compare element numbers with the plain numbers
+// they expect, and print them in failure messages. Only tests have these: the code under test
+// converts explicitly.
+template <typename Kind>
+bool operator==(GA_StrictNumber<Kind> a, int64 b) {
+  return static_cast<int64>(a) == b;
+}
+template <typename Kind>
+bool operator==(int64 a, GA_StrictNumber<Kind> b) {
+  return a == static_cast<int64>(b);
+}
+template <typename Kind>
+std::ostream& operator<<(std::ostream& os, GA_StrictNumber<Kind> n) {
+  return os << static_cast<int64>(n);
+}
+#endif
+
 namespace tessaly::testing {
 
 // A detail with one closed triangle (primitive 0, vertices 0 to 2) on points 0 to 2, and a
@@ -24,7 +44,7 @@ namespace tessaly::testing {
 inline std::unique_ptr<GU_Detail> detail_with_geometry(GA_Storage p_storage = GA_STORE_REAL32) {
   auto detail = std::make_unique<GU_Detail>(p_storage);
   const GA_Offset first = detail->appendPointBlock(4);
-  for (GA_Offset p = 0; p < 3; ++p) {
+  for (GA_Size p = 0; p < 3; ++p) {
     detail->setPos3(first + p, UT_Vector3F(-1.0f, -2.0f, static_cast<float>(p)));
   }
   GEO_PolyCounts sizes;
@@ -37,7 +57,9 @@ inline std::unique_ptr<GU_Detail> detail_with_geometry(GA_Storage p_storage = GA
 
 // The counts of a detail, to compare before and after a call.
 struct DetailCounts {
-  GA_Size points, point_offsets, vertices, primitives;
+  GA_Size points;
+  GA_Offset point_offsets;
+  GA_Size vertices, primitives;
   std::size_t point_attribs, vertex_attribs, primitive_attribs;
 
   friend bool operator==(const DetailCounts& a, const DetailCounts& b) {
@@ -65,9 +87,10 @@ inline DetailCounts counts_of(const GA_Detail& detail) {
           attrib_count(detail, GA_ATTRIB_PRIMITIVE)};
 }
 
-// Components 0 to k - 1 of the elements at offsets first to first + n - 1, element-major.
+// Components 0 to k - 1 of the elements at offsets first to first + n - 1, element-major. The
+// tests name offsets by their numbers.
 template <class T>
-std::vector<T> numeric_values(const GA_Attribute* attribute, GA_Offset first, GA_Size n, int k) {
+std::vector<T> numeric_values(const GA_Attribute* attribute, int64 first, GA_Size n, int k) {
   std::vector<T> values;
   const GA_ROHandleT<T> handle(attribute);
   EXPECT_TRUE(handle.isValid());
@@ -76,7 +99,7 @@ std::vector<T> numeric_values(const GA_Attribute* attribute, GA_Offset first, GA
   }
   for (GA_Size e = 0; e < n; ++e) {
     for (int j = 0; j < k; ++j) {
-      values.push_back(handle.get(first + e, j));
+      values.push_back(handle.get(GA_Offset(first + e), j));
     }
   }
   return values;
@@ -84,7 +107,7 @@ std::vector<T> numeric_values(const GA_Attribute* attribute, GA_Offset first, GA
 
 // The texts of the elements at offsets first to first + n - 1, component 0; "<none>" where no
 // string is stored.
-inline std::vector<std::string> string_values(const GA_Attribute* attribute, GA_Offset first,
+inline std::vector<std::string> string_values(const GA_Attribute* attribute, int64 first,
                                               GA_Size n) {
   std::vector<std::string> texts;
   const GA_ATIString* strings = GA_ATIString::cast(attribute);
@@ -93,7 +116,7 @@ inline std::vector<std::string> string_values(const GA_Attribute* attribute, GA_
     return texts;
   }
   for (GA_Size e = 0; e < n; ++e) {
-    const char* text = strings->getString(first + e, 0);
+    const char* text = strings->getString(GA_Offset(first + e), 0);
     texts.emplace_back(text == nullptr ? "<none>" : text);
   }
   return texts;
@@ -108,12 +131,12 @@ inline GA_Storage storage_of(const GA_Attribute* attribute) {
 }
 
 // The points (relative to `point_start`) that the vertices of a primitive use.
-inline std::vector<GA_Offset> points_of(const GA_Detail& detail, GA_Offset primitive,
-                                        GA_Offset point_start) {
-  std::vector<GA_Offset> points;
-  for (GA_Size i = 0; i < detail.getPrimitiveVertexCount(primitive); ++i) {
-    points.push_back(detail.vertexPoint(detail.getPrimitiveVertexOffset(primitive, i)) -
-                     point_start);
+inline std::vector<GA_Size> points_of(const GA_Detail& detail, int64 primitive, int64 point_start) {
+  std::vector<GA_Size> points;
+  const GA_Offset prim(primitive);
+  for (GA_Size i = 0; i < detail.getPrimitiveVertexCount(prim); ++i) {
+    points.push_back(detail.vertexPoint(detail.getPrimitiveVertexOffset(prim, i)) -
+                     GA_Offset(point_start));
   }
   return points;
 }
