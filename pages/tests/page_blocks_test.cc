@@ -164,8 +164,8 @@ TEST(PageBlocks, TheSmallestKeptRunThatFitsIsUsed) {
   EXPECT_EQ(allocate(2 * kMiB, zeroed), small);
   EXPECT_EQ(allocate(2 * kMiB, zeroed), large);
   page_block_free(small, 2 * kMiB);
+  // The rest of the large run was never handed out: it is still kept, and is not given back.
   page_block_free(large, 2 * kMiB);
-  page_block_free(static_cast<char*>(large) + 2 * kMiB, 6 * kMiB);
   page_block_free(spacer, kMiB);
 }
 
