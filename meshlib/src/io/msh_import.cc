@@ -96,8 +96,9 @@ class PointNumbering {
             std::min<std::uint64_t>(index_count, index.node_count()))) {}
 
   // Writes the point number of tags[i] to out[i] for every i below `count`, numbering the nodes
-  // not met before. `out` may start where `tags` does (an Out no wider than a Tag): each tag is
-  // read before its number is written, and a number never lands past the tag it comes from.
+  // not met before. `out` may start where `tags` does, or before it in the same array (an Out
+  // no wider than a Tag): each tag is read before its number is written, and a number never
+  // lands past the tag it comes from.
   // Narrow numbers keep the low bits of the point number.
   // Returns `count`, or the position of the first tag that no node block lists (the entries
   // before it are written then, that one is not). The bytes are read and written as bytes,

@@ -56,12 +56,13 @@
 namespace tessaly {
 
 // The memory of the reader's arrays: shared blocks (tessaly/pages/shared_blocks.h), so that an
-// array may leave the reader without a copy (MshVector::release). An array is sized from the
-// count its section declares, and a count is only checked against the bytes left, which a text
-// file can fill at two bytes a number: so the pages of a large array are provided as the parse
-// writes them, never for what the file declares but does not hold. A parse writes each array
-// once, front to back, and asks for the pages of the next stretch just before writing it
-// (msh_populate_array, MshVector::populate), which costs less than a fault per 4 KiB page.
+// array may leave the reader without a copy (MshVector::release). A section's array grows, block
+// by block, by the count each block declares, and a count is only checked against the bytes
+// left, which a text file can fill at two bytes a number: so the pages of a large array are
+// provided as the parse writes them, never for what the file declares but does not hold. A
+// parse writes each array once, front to back, and asks for the pages of the next stretch just
+// before writing it (msh_populate_array, MshVector::populate), which costs less than a fault per
+// 4 KiB page.
 // msh_allocate_array throws std::bad_alloc when the memory cannot be had; msh_free_array gives
 // back a block of `bytes` bytes that it made (or any other shared block).
 void* msh_allocate_array(std::size_t bytes);
@@ -86,8 +87,8 @@ struct MshArrayParts {
   std::size_t capacity = 0;
 };
 
-// The reader's arrays: a growable array of a trivially copyable type whose resize() leaves new
-// elements unwritten (the reader sizes each array once and then overwrites every element, so
+// The reader's arrays: a growable array of a trivially copyable type whose growth leaves new
+// elements unwritten (the reader makes room for a block and then writes every element of it, so
 // zero-filling it first would touch the memory twice), and whose block can be given up.
 // Element access is unchecked, as std::vector's operator[]. It throws std::bad_alloc when the
 // memory cannot be had, and only then.
