@@ -269,17 +269,7 @@ const ByteCase kByteCases[] = {
      }},
 };
 
-struct Encoding {
-  const char* name;
-  MshFormat format;
-};
-
-const Encoding kEncodings[] = {
-    {"Text", {false, 8, false}},   {"Binary1", {true, 1, false}},   {"Binary2", {true, 2, false}},
-    {"Binary4", {true, 4, false}}, {"Binary8", {true, 8, false}},   {"Binary16", {true, 16, false}},
-    {"Swapped1", {true, 1, true}}, {"Swapped2", {true, 2, true}},   {"Swapped4", {true, 4, true}},
-    {"Swapped8", {true, 8, true}}, {"Swapped16", {true, 16, true}},
-};
+using Encoding = MshEncoding;
 
 template <class Case>
 std::string case_name(const ::testing::TestParamInfo<std::tuple<Case, Encoding>>& info) {
@@ -296,7 +286,7 @@ TEST_P(FilesOnBothRoads, GiveTheSameDetail) {
 
 INSTANTIATE_TEST_SUITE_P(AllEncodings, FilesOnBothRoads,
                          ::testing::Combine(::testing::ValuesIn(kFiles),
-                                            ::testing::ValuesIn(kEncodings)),
+                                            ::testing::ValuesIn(all_msh_encodings())),
                          case_name<FileCase>);
 
 class BytesOnBothRoads : public ::testing::TestWithParam<std::tuple<ByteCase, Encoding>> {};
@@ -309,7 +299,7 @@ TEST_P(BytesOnBothRoads, RefuseAlike) {
 
 INSTANTIATE_TEST_SUITE_P(AllEncodings, BytesOnBothRoads,
                          ::testing::Combine(::testing::ValuesIn(kByteCases),
-                                            ::testing::ValuesIn(kEncodings)),
+                                            ::testing::ValuesIn(all_msh_encodings())),
                          case_name<ByteCase>);
 
 // The direct road's builder refuses, as the unstructured one does, numbers that name no point
