@@ -18,11 +18,14 @@
 #include "tessaly/msh/msh_reader.h"
 #include "tessaly/msh_gen/generator.h"
 #include "tessaly/plugin/msh_load.h"
+#include "tessaly/testing/gen_files.h"
 
 namespace tessaly {
 namespace {
 
-using Tags = std::vector<std::uint64_t>;
+using testing::Tags;
+using testing::with_elements;
+using testing::with_tets;
 
 // Everything of a detail that a load can change, by offset and by index.
 struct DetailState {
@@ -154,6 +157,8 @@ GenMesh generated(GenTagOrder order, std::uint32_t node_blocks, std::uint32_t te
   return generate_tet_mesh(options);
 }
 
+// Node blocks as testing::with_nodes makes them, but node i of block b lies at (0.1 tag, b,
+// -1.5): positions that single precision does not hold exactly, narrowed by both roads.
 GenMesh with_nodes(const std::vector<Tags>& blocks) {
   GenMesh mesh;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -165,21 +170,6 @@ GenMesh with_nodes(const std::vector<Tags>& blocks) {
     }
   }
   return mesh;
-}
-
-GenMesh& with_elements(GenMesh& mesh, std::int32_t type, std::uint32_t nodes, Tags node_tags) {
-  GenElementBlock& block = mesh.element_blocks.emplace_back();
-  block.element_type = type;
-  block.nodes_per_element = nodes;
-  for (std::size_t i = 0; i < node_tags.size() / nodes; ++i) {
-    block.tags.push_back(i + 1);
-  }
-  block.node_tags = std::move(node_tags);
-  return mesh;
-}
-
-GenMesh& with_tets(GenMesh& mesh, Tags node_tags) {
-  return with_elements(mesh, 4, 4, std::move(node_tags));
 }
 
 struct FileCase {
