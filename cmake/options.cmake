@@ -11,6 +11,19 @@ add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 # The mesh library and the host stand-in end up inside a shared plug-in library.
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
+# What every test program carries, so that it runs the same by hand as under CTest: the
+# sanitizer settings of the suite (compiled in, see the source) and the source tree's path, where
+# the tests find their data files unless TESSALY_SOURCE_DIR names another
+# (tessaly/test_defaults/source_dir.h).
+if(TESSALY_BUILD_TESTS)
+  add_library(tessaly_test_defaults OBJECT ${CMAKE_SOURCE_DIR}/tools/test_defaults/test_defaults.cc)
+  tessaly_set_warnings(tessaly_test_defaults)
+  target_compile_definitions(tessaly_test_defaults
+                             INTERFACE TESSALY_DEFAULT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_include_directories(tessaly_test_defaults
+                             INTERFACE ${CMAKE_SOURCE_DIR}/tools/test_defaults/include)
+endif()
+
 # tessaly_test(NAME name SOURCES ... LIBS ...): one GoogleTest executable registered with CTest.
 function(tessaly_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
@@ -19,10 +32,9 @@ function(tessaly_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   tessaly_set_warnings(${T_NAME})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tessaly_test_defaults GTest::gmock
+                        GTest::gtest_main)
   # Each test carries its executable's name as a label, so that a build of some targets can run
   # just their tests (ctest -L).
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "TESSALY_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-                                  LABELS ${T_NAME})
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${T_NAME})
 endfunction()

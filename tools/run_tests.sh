@@ -7,7 +7,8 @@
 #   4. the first build with the host kit's strict offset and index types: the plug-in, the
 #      bridge's host side and the command-line host, with their tests and the compile checks;
 #   5. source checks (tools/check_sources.sh): clang-format, and the checks in tools/check.d;
-#   6. the stages in tools/ci.d: fuzzing, and the hostile files' memory and time bounds.
+#   6. the stages in tools/ci.d: test programs run by hand, fuzzing, and the hostile files' memory
+#      and time bounds.
 # Any failure, warning or sanitizer report stops the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,9 +47,9 @@ done
 stage "build and test: strict"
 cmake --preset strict >/dev/null
 cmake --build --preset strict --target GEO_Tessaly tessaly-load bridge_host_side_tests \
-  bridge_capture_tests plugin_tests plugin_roads_tests tools_tests
+  bridge_capture_tests plugin_tests plugin_roads_tests plugin_load_check_tests tools_tests
 "$root/tools/run_suite.sh" strict -L \
-  '^(bridge_host_side_tests|bridge_capture_tests|plugin_tests|plugin_roads_tests|tools_tests|compile_checks)$'
+  '^(bridge_host_side_tests|bridge_capture_tests|plugin_tests|plugin_roads_tests|plugin_load_check_tests|tools_tests|compile_checks)$'
 
 stage "source checks"
 "$root/tools/check_sources.sh"

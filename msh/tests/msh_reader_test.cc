@@ -17,6 +17,7 @@
 #include "element_types.h"
 #include "msh_test_support.h"
 #include "tessaly/msh_gen/generator.h"
+#include "tessaly/test_defaults/source_dir.h"
 
 namespace tessaly {
 namespace {
@@ -714,8 +715,7 @@ std::vector<std::string> files_in(const std::string& folder) {
 }
 
 std::string data_folder(const char* name) {
-  const char* root = std::getenv("TESSALY_SOURCE_DIR");
-  return std::string(root != nullptr ? root : ".") + "/msh/tests/data/" + name;
+  return test_source_dir() + "/msh/tests/data/" + name;
 }
 
 std::string read_file(const std::string& path) {

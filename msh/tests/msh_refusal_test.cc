@@ -1,4 +1,6 @@
 // Every input the reader refuses, each written in every encoding it can be written in.
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -450,6 +452,13 @@ TEST_P(Refused, WithItsMessage) {
     w.header();
   }
   refusal.body(w);
+  // With TESSALY_REFUSALS_OUT naming a folder, each case is also written there as a file (the
+  // fuzz stage seeds its corpus with them).
+  if (const char* folder = std::getenv("TESSALY_REFUSALS_OUT")) {
+    std::ofstream(std::string(folder) + "/" + refusal.name + "_" + encoding.name + ".msh",
+                  std::ios::binary)
+        << w.bytes();
+  }
   const MshParseResult result = parse_exact(w.bytes());
   ASSERT_FALSE(result.ok());
   EXPECT_NE(result.error()->message.find(refusal.message), std::string::npos)

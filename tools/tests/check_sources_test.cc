@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "run_program.h"
+#include "tessaly/test_defaults/source_dir.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ class CheckSources : public tessaly_tools_test::ToolTest {
 
 // A copy of the whole source tree, as an unpacked archive of it would be, without git's data.
 TEST_F(CheckSources, FailsOutsideAGitCheckout) {
-  const char* source = std::getenv("TESSALY_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
+  const std::string source = tessaly::test_source_dir();
   const fs::path tree = dir / "tree";
   fs::create_directory(tree);
   for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
@@ -47,8 +47,7 @@ TEST_F(CheckSources, FailsOutsideAGitCheckout) {
 }
 
 TEST_F(CheckSources, FailsInACheckoutWithoutSources) {
-  const char* source = std::getenv("TESSALY_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
+  const std::string source = tessaly::test_source_dir();
   const fs::path tree = dir / "tree";
   fs::create_directories(tree / "tools");
   fs::copy(fs::path(source) / "tools" / "check_sources.sh", tree / "tools");
