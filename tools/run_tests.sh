@@ -6,7 +6,9 @@
 #      the sanitizers turn off;
 #   4. the first build with the host kit's strict offset and index types: the plug-in, the
 #      bridge's host side and the command-line host, with their tests and the compile checks;
-#   5. source checks: clang-format, and generated tables that must match their generator.
+#   5. source checks (tools/check_sources.sh): clang-format, and the checks in tools/check.d;
+#   6. the stages in tools/ci.d: test programs run by hand, fuzzing, and the hostile files' memory
+#      and time bounds.
 # Any failure, warning or sanitizer report stops the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -18,25 +18,10 @@
 
 namespace tessaly {
 
-struct Encoding {
-  const char* name;
-  MshFormat format;
-};
-
-inline void PrintTo(const Encoding& encoding, std::ostream* out) {
-  *out << encoding.name;
-}
+using Encoding = MshEncoding;
 
 inline const std::vector<Encoding>& all_encodings() {
-  static const std::vector<Encoding> encodings = {
-      {"Text", {false, 8, false}},     {"Binary1", {true, 1, false}},
-      {"Binary2", {true, 2, false}},   {"Binary4", {true, 4, false}},
-      {"Binary8", {true, 8, false}},   {"Binary16", {true, 16, false}},
-      {"Swapped1", {true, 1, true}},   {"Swapped2", {true, 2, true}},
-      {"Swapped4", {true, 4, true}},   {"Swapped8", {true, 8, true}},
-      {"Swapped16", {true, 16, true}},
-  };
-  return encodings;
+  return all_msh_encodings();
 }
 
 // The encodings for which `applies(format)` holds, in the order of all_encodings().

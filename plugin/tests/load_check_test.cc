@@ -77,17 +77,7 @@ INSTANTIATE_TEST_SUITE_P(DataFiles, EveryStart, ::testing::ValuesIn(kStartDetail
 
 // ---- generated files -------------------------------------------------------------------------
 
-struct GenEncoding {
-  const char* name;
-  MshFormat format;
-};
-
-const GenEncoding kEncodings[] = {
-    {"Text", {false, 8, false}},   {"Binary1", {true, 1, false}},   {"Binary2", {true, 2, false}},
-    {"Binary4", {true, 4, false}}, {"Binary8", {true, 8, false}},   {"Binary16", {true, 16, false}},
-    {"Swapped1", {true, 1, true}}, {"Swapped2", {true, 2, true}},   {"Swapped4", {true, 4, true}},
-    {"Swapped8", {true, 8, true}}, {"Swapped16", {true, 16, true}},
-};
+using GenEncoding = MshEncoding;
 
 class Generated : public ::testing::TestWithParam<std::tuple<GenEncoding, StartDetail>> {};
 
@@ -113,7 +103,7 @@ TEST_P(Generated, LoadsAsItsContentSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEncoding, Generated,
-                         ::testing::Combine(::testing::ValuesIn(kEncodings),
+                         ::testing::Combine(::testing::ValuesIn(all_msh_encodings()),
                                             ::testing::ValuesIn(kStartDetails)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +

@@ -18,11 +18,14 @@
 #include "tessaly/msh/msh_reader.h"
 #include "tessaly/msh_gen/generator.h"
 #include "tessaly/plugin/msh_load.h"
+#include "tessaly/testing/gen_files.h"
 
 namespace tessaly {
 namespace {
 
-using Tags = std::vector<std::uint64_t>;
+using testing::Tags;
+using testing::with_elements;
+using testing::with_tets;
 
 // Everything of a detail that a load can change, by offset and by index.
 struct DetailState {
@@ -154,6 +157,8 @@ GenMesh generated(GenTagOrder order, std::uint32_t node_blocks, std::uint32_t te
   return generate_tet_mesh(options);
 }
 
+// Node blocks as testing::with_nodes makes them, but node i of block b lies at (0.1 tag, b,
+// -1.5): positions that single precision does not hold exactly, narrowed by both roads.
 GenMesh with_nodes(const std::vector<Tags>& blocks) {
   GenMesh mesh;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -165,21 +170,6 @@ GenMesh with_nodes(const std::vector<Tags>& blocks) {
     }
   }
   return mesh;
-}
-
-GenMesh& with_elements(GenMesh& mesh, std::int32_t type, std::uint32_t nodes, Tags node_tags) {
-  GenElementBlock& block = mesh.element_blocks.emplace_back();
-  block.element_type = type;
-  block.nodes_per_element = nodes;
-  for (std::size_t i = 0; i < node_tags.size() / nodes; ++i) {
-    block.tags.push_back(i + 1);
-  }
-  block.node_tags = std::move(node_tags);
-  return mesh;
-}
-
-GenMesh& with_tets(GenMesh& mesh, Tags node_tags) {
-  return with_elements(mesh, 4, 4, std::move(node_tags));
 }
 
 struct FileCase {
@@ -269,17 +259,7 @@ const ByteCase kByteCases[] = {
      }},
 };
 
-struct Encoding {
-  const char* name;
-  MshFormat format;
-};
-
-const Encoding kEncodings[] = {
-    {"Text", {false, 8, false}},   {"Binary1", {true, 1, false}},   {"Binary2", {true, 2, false}},
-    {"Binary4", {true, 4, false}}, {"Binary8", {true, 8, false}},   {"Binary16", {true, 16, false}},
-    {"Swapped1", {true, 1, true}}, {"Swapped2", {true, 2, true}},   {"Swapped4", {true, 4, true}},
-    {"Swapped8", {true, 8, true}}, {"Swapped16", {true, 16, true}},
-};
+using Encoding = MshEncoding;
 
 template <class Case>
 std::string case_name(const ::testing::TestParamInfo<std::tuple<Case, Encoding>>& info) {
@@ -296,7 +276,7 @@ TEST_P(FilesOnBothRoads, GiveTheSameDetail) {
 
 INSTANTIATE_TEST_SUITE_P(AllEncodings, FilesOnBothRoads,
                          ::testing::Combine(::testing::ValuesIn(kFiles),
-                                            ::testing::ValuesIn(kEncodings)),
+                                            ::testing::ValuesIn(all_msh_encodings())),
                          case_name<FileCase>);
 
 class BytesOnBothRoads : public ::testing::TestWithParam<std::tuple<ByteCase, Encoding>> {};
@@ -309,7 +289,7 @@ TEST_P(BytesOnBothRoads, RefuseAlike) {
 
 INSTANTIATE_TEST_SUITE_P(AllEncodings, BytesOnBothRoads,
                          ::testing::Combine(::testing::ValuesIn(kByteCases),
-                                            ::testing::ValuesIn(kEncodings)),
+                                            ::testing::ValuesIn(all_msh_encodings())),
                          case_name<ByteCase>);
 
 // The direct road's builder refuses, as the unstructured one does, numbers that name no point

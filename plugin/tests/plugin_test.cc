@@ -20,6 +20,7 @@
 #include "UT/UT_IStream.h"
 #include "tessaly/msh_gen/generator.h"
 #include "tessaly/testing/expected_tets.h"
+#include "tessaly/testing/gen_files.h"
 
 namespace {
 
@@ -27,7 +28,10 @@ using tessaly::GenMesh;
 using tessaly::GenOptions;
 using tessaly::GenTagOrder;
 using tessaly::MshFormat;
-using Tags = std::vector<std::uint64_t>;
+using tessaly::testing::Tags;
+using tessaly::testing::with_elements;
+using tessaly::testing::with_nodes;
+using tessaly::testing::with_tets;
 
 // ---- the library -----------------------------------------------------------------------------
 
@@ -234,36 +238,6 @@ Tags tag_run(std::uint64_t first, std::uint64_t count) {
     tags[i] = first + i;
   }
   return tags;
-}
-
-// Node i of block b lies at (tag, b, i).
-GenMesh with_nodes(const std::vector<Tags>& blocks) {
-  GenMesh mesh;
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
-    tessaly::GenNodeBlock& block = mesh.node_blocks.emplace_back();
-    block.tags = blocks[b];
-    for (std::size_t i = 0; i < blocks[b].size(); ++i) {
-      block.coordinates.insert(
-          block.coordinates.end(),
-          {static_cast<double>(blocks[b][i]), static_cast<double>(b), static_cast<double>(i)});
-    }
-  }
-  return mesh;
-}
-
-GenMesh& with_elements(GenMesh& mesh, std::int32_t type, std::uint32_t nodes, Tags node_tags) {
-  tessaly::GenElementBlock& block = mesh.element_blocks.emplace_back();
-  block.element_type = type;
-  block.nodes_per_element = nodes;
-  for (std::size_t i = 0; i < node_tags.size() / nodes; ++i) {
-    block.tags.push_back(i + 1);
-  }
-  block.node_tags = std::move(node_tags);
-  return mesh;
-}
-
-GenMesh& with_tets(GenMesh& mesh, Tags node_tags) {
-  return with_elements(mesh, 4, 4, std::move(node_tags));
 }
 
 GenMesh first_reference_order() {

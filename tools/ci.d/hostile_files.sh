@@ -75,6 +75,12 @@ for file in "$dir"/*.msh; do
     continue
   fi
   peak_kb=$({ /usr/bin/time -f '%M' "$bin/tessaly-load" "$file" 2>&1 >/dev/null || true; } | tail -n 1)
+  # A measurement that did not come out as a number fails the stage instead of passing it.
+  if ! [[ $peak_kb =~ ^[0-9]+$ ]]; then
+    echo "$(basename "$file"): no peak resident size measured (got: $peak_kb)" >&2
+    failed=1
+    continue
+  fi
   printf '%-22s peak %7d KB (limit %d KB)\n' "$(basename "$file")" "$peak_kb" "$limit_kb"
   if [ "$peak_kb" -gt "$limit_kb" ]; then
     echo "$(basename "$file"): peak resident size above 1.5 times the file's size" >&2

@@ -64,9 +64,7 @@ bool equals(const void* first, std::uint64_t first_length, const void* second,
 
 void hash(const void* value, std::uint64_t length, Hasher& hasher) {
   check_read_only_length(length, kSharedStringElementBytes);
-  const SharedString* string = shared_string_at(value);
-  hasher.write(string->text_data, string->text_length);
-  hasher.write_u8(0xFF);
+  hash_text(hasher, shared_string_text(shared_string_at(value)));
 }
 
 bool format(const void* value, std::uint64_t length, TextSink& sink) {

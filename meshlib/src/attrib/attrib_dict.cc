@@ -29,8 +29,7 @@ AttribDict new_attrib_dict() noexcept {
 
 AttribNameHash attrib_dict_hash_name(const AttribDict& dict, std::string_view name) {
   SipHasher13 hasher(Access::keys(dict));
-  hasher.write(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
-  hasher.write_u8(0xFF);
+  hash_text(hasher, name);
   return {hasher.finish()};
 }
 

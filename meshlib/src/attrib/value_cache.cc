@@ -35,14 +35,12 @@ SharedValue* find_hashed(const AttribValueCache& cache, const SharedValue& probe
   });
 }
 
-// The hash of a borrowed text under the cache's keys. The hasher is fed exactly what the
-// shared-text `hash` feeds it for a SharedString holding the same bytes (the bytes as one
-// sequence, then the one byte 0xFF), so both hash alike and a text can be looked up before any
-// block is made for it.
-std::uint64_t hash_text(const AttribValueCache& cache, std::string_view text) {
+// The hash of a borrowed text under the cache's keys: hash_text feeds the hasher what the
+// shared-text `hash` feeds it for a SharedString holding the same bytes, so both hash alike and a
+// text can be looked up before any block is made for it.
+std::uint64_t borrowed_text_hash(const AttribValueCache& cache, std::string_view text) {
   SipHasher13 hasher(Access::keys(cache));
-  hasher.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  hasher.write_u8(0xFF);
+  hash_text(hasher, text);
   return hasher.finish();
 }
 
@@ -73,7 +71,7 @@ const SharedValue* value_cache_find_text(const AttribValueCache& cache, std::str
   if (Access::set(cache).size() == 0) {
     return nullptr;
   }
-  return find_text_hashed(cache, text, hash_text(cache, text));
+  return find_text_hashed(cache, text, borrowed_text_hash(cache, text));
 }
 
 bool value_cache_insert(AttribValueCache& cache, SharedValue value) {

@@ -6,6 +6,18 @@
 
 namespace tessaly {
 
+const std::vector<MshEncoding>& all_msh_encodings() {
+  static const std::vector<MshEncoding> encodings = {
+      {"Text", {false, 8, false}},     {"Binary1", {true, 1, false}},
+      {"Binary2", {true, 2, false}},   {"Binary4", {true, 4, false}},
+      {"Binary8", {true, 8, false}},   {"Binary16", {true, 16, false}},
+      {"Swapped1", {true, 1, true}},   {"Swapped2", {true, 2, true}},
+      {"Swapped4", {true, 4, true}},   {"Swapped8", {true, 8, true}},
+      {"Swapped16", {true, 16, true}},
+  };
+  return encodings;
+}
+
 MshWriter& MshWriter::header() {
   line("$MeshFormat");
   raw("4.1 ");

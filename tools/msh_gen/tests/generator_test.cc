@@ -79,23 +79,10 @@ const Layout kLayouts[] = {
     {"Extras", GenTagOrder::Sequential, 2, 2, true, true},
 };
 
-struct Encoding {
-  const char* name;
-  MshFormat format;
-};
-
-const Encoding kEncodings[] = {
-    {"Text", {false, 8, false}},   {"Binary1", {true, 1, false}},   {"Binary2", {true, 2, false}},
-    {"Binary4", {true, 4, false}}, {"Binary8", {true, 8, false}},   {"Binary16", {true, 16, false}},
-    {"Swapped1", {true, 1, true}}, {"Swapped2", {true, 2, true}},   {"Swapped4", {true, 4, true}},
-    {"Swapped8", {true, 8, true}}, {"Swapped16", {true, 16, true}},
-};
+using Encoding = MshEncoding;
 
 void PrintTo(const Layout& layout, std::ostream* out) {
   *out << layout.name;
-}
-void PrintTo(const Encoding& encoding, std::ostream* out) {
-  *out << encoding.name;
 }
 
 class GeneratedMesh : public ::testing::TestWithParam<std::tuple<Layout, Encoding>> {};
@@ -129,7 +116,7 @@ TEST_P(GeneratedMesh, ReadsBackExactly) {
 
 INSTANTIATE_TEST_SUITE_P(AllEncodings, GeneratedMesh,
                          ::testing::Combine(::testing::ValuesIn(kLayouts),
-                                            ::testing::ValuesIn(kEncodings)),
+                                            ::testing::ValuesIn(all_msh_encodings())),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   std::get<1>(info.param).name;

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -46,6 +47,15 @@ class Hasher {
  protected:
   ~Hasher() = default;
 };
+
+// Feeds a text as the mesh side's tables hash one (the shared-text `hash`, the cache's lookup of
+// a borrowed text, attribute names): its bytes as one sequence, then the one byte 0xFF, so that
+// a text and its prefix hash apart. Whatever hashes texts goes through here, so that a borrowed
+// text and a shared one holding the same bytes always hash alike.
+inline void hash_text(Hasher& hasher, std::string_view text) {
+  hasher.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  hasher.write_u8(0xFF);
+}
 
 // A heap block returned by clone_boxed: `length` bytes owned by the caller.
 struct BoxedBytes {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessaly {
 
@@ -14,6 +16,21 @@ struct MshFormat {
   unsigned data_size = 8;  // byte width of binary size values: 1, 2, 4, 8 or 16
   bool swap = false;       // binary numbers in the byte order that is not this machine's
 };
+
+// An encoding with a name for tables of cases: "Text", "BinaryN" and "SwappedN" (N the data size).
+struct MshEncoding {
+  const char* name;
+  MshFormat format;
+};
+
+// Its name, which is how tables of cases show it.
+inline std::ostream& operator<<(std::ostream& out, const MshEncoding& encoding) {
+  return out << encoding.name;
+}
+
+// Every encoding the writer writes: text, then binary of each data size in this machine's byte
+// order, then the same in the other order.
+const std::vector<MshEncoding>& all_msh_encodings();
 
 class MshWriter {
  public:

@@ -1,0 +1,52 @@
+// Small MSH files described block by block, for the tests of the import and of the plug-in's
+// load: node blocks whose positions tell which listing a node came from, and element blocks of
+// any type with element tags 1, 2, ... in each block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "tessaly/msh_gen/generator.h"
+
+namespace tessaly::testing {
+
+using Tags = std::vector<std::uint64_t>;
+
+// A file with one node block per entry of `blocks`, holding those tags; node i of block b lies
+// at (tag, b, i), so a resolved position tells which listing it came from.
+inline GenMesh with_nodes(const std::vector<Tags>& blocks) {
+  GenMesh mesh;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    GenNodeBlock& block = mesh.node_blocks.emplace_back();
+    block.tags = blocks[b];
+    for (std::size_t i = 0; i < blocks[b].size(); ++i) {
+      block.coordinates.insert(
+          block.coordinates.end(),
+          {static_cast<double>(blocks[b][i]), static_cast<double>(b), static_cast<double>(i)});
+    }
+  }
+  return mesh;
+}
+
+// Appends an element block of Gmsh type `type`, `nodes` nodes per element, naming `node_tags`
+// (a whole number of elements); returns `mesh`.
+inline GenMesh& with_elements(GenMesh& mesh, std::int32_t type, std::uint32_t nodes,
+                              Tags node_tags) {
+  GenElementBlock& block = mesh.element_blocks.emplace_back();
+  block.element_type = type;
+  block.nodes_per_element = nodes;
+  for (std::size_t i = 0; i < node_tags.size() / nodes; ++i) {
+    block.tags.push_back(i + 1);
+  }
+  block.node_tags = std::move(node_tags);
+  return mesh;
+}
+
+// Appends a block of 4-node tetrahedra (type 4).
+inline GenMesh& with_tets(GenMesh& mesh, Tags node_tags) {
+  return with_elements(mesh, 4, 4, std::move(node_tags));
+}
+
+}  // namespace tessaly::testing
