@@ -137,6 +137,12 @@ for shape in empty-node-blocks one-node-blocks empty-element-blocks one-point-bl
       failed=1
     fi
     peak_kb=$({ /usr/bin/time -f '%M' "$bin/tessaly-load" "$file" 2>&1 >/dev/null || true; } | tail -n 1)
+    if ! [[ $peak_kb =~ ^[0-9]+$ ]]; then
+      echo "$(basename "$file"): no peak resident size measured (got: $peak_kb)" >&2
+      failed=1
+      rm -f "$file"
+      continue
+    fi
     printf '%-32s peak %7d KB (limit %d KB, file %d KB)\n' "$(basename "$file")" "$peak_kb" \
       "$limit_kb" "$((bytes / 1024))"
     if [ "$peak_kb" -gt "$limit_kb" ]; then
