@@ -74,8 +74,11 @@ int main(int argc, char** argv) {
   const double release_parsed = ms_since(start);
 
   auto detail = std::make_unique<GU_Detail>();
-  tessaly::add_tetrahedron_blocks_to_detail(*detail, mesh->positions, mesh->cell_counts,
-                                            mesh->point_numbers);
+  if (!tessaly::add_tetrahedron_blocks_to_detail(*detail, mesh->positions, mesh->cell_counts,
+                                                 mesh->point_numbers)) {
+    std::fprintf(stderr, "load_stages: the host builder refused %s\n", argv[1]);
+    return 1;
+  }
   const double build = ms_since(start);
   const long long points = detail->getNumPoints();
   const long long prims = detail->getNumPrimitives();

@@ -130,7 +130,17 @@ bool load_msh_into_detail(GEO_Detail& detail, std::string_view bytes) noexcept {
     return false;
   }
   const MshTetrahedra tets = std::move(converted).take_value();
-  add_tetrahedron_blocks_to_detail(detail, tets.positions, tets.cell_counts, tets.point_numbers);
+  if (!add_tetrahedron_blocks_to_detail(detail, tets.positions, tets.cell_counts,
+                                        tets.point_numbers)) {
+    // Every number the conversion writes names one of its points, so the builder refuses only a
+    // mesh of more points than the host's 32-bit point numbers reach.
+    const std::string message = "the file's tetrahedra use " +
+                                std::to_string(tets.positions.size()) +
+                                " nodes, more than the 2147483647 points that the host's "
+                                "primitive builder can number";
+    UTgetErrorManager()->commonError(UT_ERROR_JUST_STRING, message.c_str());
+    return false;
+  }
   return true;
 }
 

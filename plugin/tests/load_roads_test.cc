@@ -312,9 +312,9 @@ TEST(TetrahedronBlocks, RefusedAsTheUnstructuredBuilderRefusesThem) {
     GU_Detail detail;
     prefill(detail);
     const DetailState before = state_of(detail);
-    add_tetrahedron_blocks_to_detail(detail, Span<Position>(xyz, 4),
-                                     Span<std::uint64_t>(c.counts.data(), c.counts.size()),
-                                     Span<std::uint32_t>(c.numbers.data(), c.numbers.size()));
+    EXPECT_FALSE(add_tetrahedron_blocks_to_detail(
+        detail, Span<Position>(xyz, 4), Span<std::uint64_t>(c.counts.data(), c.counts.size()),
+        Span<std::uint32_t>(c.numbers.data(), c.numbers.size())));
     EXPECT_EQ(state_of(detail), before);
   }
 }

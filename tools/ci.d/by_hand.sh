@@ -15,7 +15,7 @@ cd /
 for program in pages_tests values_tests msh_tests; do
   if ! env -u ASAN_OPTIONS -u UBSAN_OPTIONS -u TESSALY_SOURCE_DIR \
     "$root/build/asan/bin/$program" --gtest_brief=1 >"$log" 2>&1; then
-    grep -v -e '^not written in this encoding$' -e 'Skipped$' "$log" | tail -n 60
+    tail -n 60 "$log"
     echo "$program fails when run by hand; its output is in $log" >&2
     exit 1
   fi

@@ -174,17 +174,20 @@ void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh&
                    GA_ATTRIB_POINT);
 }
 
-void add_tetrahedron_blocks_to_detail(GEO_Detail& detail, Span<Position> positions,
+bool add_tetrahedron_blocks_to_detail(GEO_Detail& detail, Span<Position> positions,
                                       Span<std::uint64_t> cell_counts,
                                       Span<std::uint32_t> point_numbers) noexcept {
+  if (point_numbers.empty()) {
+    return true;
+  }
   // The checks of the unstructured builder for blocks of tetrahedra (code 1, four vertices per
   // cell), on the numbers as they are.
   const Vec<std::uint64_t> sizes = Vec<std::uint64_t>::filled(cell_counts.size(), 4);
   const Vec<std::uint8_t> codes = Vec<std::uint8_t>::filled(
       cell_counts.size(), static_cast<std::uint8_t>(CellCode::Tetrahedron));
-  if (point_numbers.empty() || !cell_blocks_fit(cell_counts, sizes, codes, point_numbers.size()) ||
+  if (!cell_blocks_fit(cell_counts, sizes, codes, point_numbers.size()) ||
       !narrow_point_numbers_fit(point_numbers, positions.size())) {
-    return;
+    return false;
   }
   static_assert(sizeof(int) == sizeof(std::uint32_t), "host point numbers are 32 bits");
   // Below 2^31 each, so the same bits read as the host's signed point numbers.
@@ -198,6 +201,7 @@ void add_tetrahedron_blocks_to_detail(GEO_Detail& detail, Span<Position> positio
     }
     read += static_cast<std::size_t>(cells * 4);
   }
+  return true;
 }
 
 void add_tetmesh_to_detail(GEO_Detail& detail, const TetMesh& mesh) noexcept {

@@ -18,9 +18,10 @@ namespace tessaly {
 // without tetrahedra (also one without a $Nodes or an $Elements section) succeeds too: it adds
 // nothing and puts one warning on the host's error manager that says so and how many elements
 // of which types were read past. Returns false, with the detail unchanged, when the reader
-// refuses the bytes or a tetrahedron names a node tag that no node block lists; the reader's or
-// the conversion's message (what, and where in the file) then goes to the host's error manager
-// as one error. A load that adds tetrahedra leaves no message. Never throws.
+// refuses the bytes, when a tetrahedron names a node tag that no node block lists, or when the
+// tetrahedra use more nodes than the host's 32-bit point numbers reach (2^31 - 1); the reader's,
+// the conversion's or the builder's message (what, and where in the file) then goes to the
+// host's error manager as one error. A load that adds tetrahedra leaves no message. Never throws.
 bool load_msh_into_detail(GEO_Detail& detail, std::string_view bytes) noexcept;
 
 }  // namespace tessaly

@@ -38,10 +38,12 @@ void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh&
 // `point_numbers` (four per tetrahedron, block after block) as its indices; the same checks
 // refuse the same meshes as a whole (a number at or past the point count or above 2^31 - 1, or
 // counts that do not add up to the numbers). The numbers go to the host's builder as they are,
-// with no list of its own: the road of a load that has them in this form already.
-void add_tetrahedron_blocks_to_detail(GEO_Detail& detail, Span<Position> positions,
-                                      Span<std::uint64_t> cell_counts,
-                                      Span<std::uint32_t> point_numbers) noexcept;
+// with no list of its own: the road of a load that has them in this form already. Returns false
+// when it refused the blocks (the detail is then unchanged), true otherwise, also when there is
+// nothing to build.
+[[nodiscard]] bool add_tetrahedron_blocks_to_detail(GEO_Detail& detail, Span<Position> positions,
+                                                    Span<std::uint64_t> cell_counts,
+                                                    Span<std::uint32_t> point_numbers) noexcept;
 
 // Points and all tetrahedra in one block, then VERTEX, CELL and CELLVERTEX attributes. A mesh
 // without tetrahedra adds nothing.
