@@ -1,13 +1,10 @@
 // What the reader gives back: every field of small files written by hand, in every encoding;
 // the forms of node tags; the sections it skips or walks; the element types it knows.
-#include <dirent.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,7 +14,7 @@
 #include "element_types.h"
 #include "msh_test_support.h"
 #include "tessaly/msh_gen/generator.h"
-#include "tessaly/test_defaults/source_dir.h"
+#include "tessaly/test_defaults/data_files.h"
 
 namespace tessaly {
 namespace {
@@ -699,31 +696,6 @@ INSTANTIATE_TEST_SUITE_P(AllEncodings, EveryElementType, ::testing::ValuesIn(all
                          kEncodingName);
 
 // ---- files on disk ---------------------------------------------------------------------------
-
-std::vector<std::string> files_in(const std::string& folder) {
-  std::vector<std::string> files;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != ".." && name != ".keep") {
-        files.push_back(folder + "/" + name);
-      }
-    }
-    closedir(dir);
-  }
-  return files;
-}
-
-std::string data_folder(const char* name) {
-  return test_source_dir() + "/msh/tests/data/" + name;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 TEST(DataFiles, ValidFilesParse) {
   const std::vector<std::string> files = files_in(data_folder("valid"));

@@ -2,11 +2,8 @@
 // files and generated files in every encoding load or are refused as the reader's result says,
 // into every start detail; the expectation follows the rules of the node tags; and each check
 // catches the fault it is there for.
-#include <dirent.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,37 +15,12 @@
 #include "load_check.h"
 #include "tessaly/msh_gen/generator.h"
 #include "tessaly/plugin/msh_load.h"
-#include "tessaly/test_defaults/source_dir.h"
+#include "tessaly/test_defaults/data_files.h"
 
 namespace tessaly {
 namespace {
 
 // ---- files on disk ---------------------------------------------------------------------------
-
-std::vector<std::string> files_in(const std::string& folder) {
-  std::vector<std::string> files;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != ".." && name != ".keep") {
-        files.push_back(folder + "/" + name);
-      }
-    }
-    closedir(dir);
-  }
-  return files;
-}
-
-std::string data_folder(const char* name) {
-  return test_source_dir() + "/msh/tests/data/" + name;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 class EveryStart : public ::testing::TestWithParam<StartDetail> {};
 
