@@ -313,41 +313,46 @@ class MshSpan {
   std::size_t size_ = 0;
 };
 
+// A forward iterator over the values that `owner.*At` gives for the positions 0, 1, 2, ...: the
+// iterator of the views below, whose elements are made on demand rather than stored.
+template <class Owner, class Value, Value (Owner::*At)(std::size_t) const noexcept>
+class MshIndexIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = Value;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = Value;
+
+  MshIndexIterator(const Owner* owner, std::size_t at) noexcept : owner_(owner), at_(at) {}
+  Value operator*() const noexcept { return (owner_->*At)(at_); }
+  MshIndexIterator& operator++() noexcept {
+    ++at_;
+    return *this;
+  }
+  MshIndexIterator operator++(int) noexcept {
+    MshIndexIterator before = *this;
+    ++at_;
+    return before;
+  }
+  friend bool operator==(const MshIndexIterator& a, const MshIndexIterator& b) noexcept {
+    return a.at_ == b.at_;
+  }
+  friend bool operator!=(const MshIndexIterator& a, const MshIndexIterator& b) noexcept {
+    return a.at_ != b.at_;
+  }
+
+ private:
+  const Owner* owner_;
+  std::size_t at_;
+};
+
 // A section's blocks as views made on demand from its compact records: indexable and iterable,
 // each block given by value (a few words).
 template <class Section, class Block>
 class MshBlockRange {
  public:
-  class const_iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = Block;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = Block;
-
-    const_iterator(const Section* section, std::size_t at) noexcept : section_(section), at_(at) {}
-    Block operator*() const noexcept { return section_->block(at_); }
-    const_iterator& operator++() noexcept {
-      ++at_;
-      return *this;
-    }
-    const_iterator operator++(int) noexcept {
-      const_iterator before = *this;
-      ++at_;
-      return before;
-    }
-    friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
-      return a.at_ == b.at_;
-    }
-    friend bool operator!=(const const_iterator& a, const const_iterator& b) noexcept {
-      return a.at_ != b.at_;
-    }
-
-   private:
-    const Section* section_;
-    std::size_t at_;
-  };
+  using const_iterator = MshIndexIterator<Section, Block, &Section::block>;
 
   explicit MshBlockRange(const Section& section) noexcept : section_(&section) {}
   std::size_t size() const noexcept { return section_->block_count(); }
@@ -440,46 +445,11 @@ class MshTagSpan {
  public:
   using value_type = std::uint64_t;
 
-  // Reads the tags in order, each as a 64-bit value.
-  class const_iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = std::uint64_t;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = std::uint64_t;
-
-    const_iterator(const MshTagSpan* tags, std::size_t at) noexcept : tags_(tags), at_(at) {}
-    std::uint64_t operator*() const noexcept { return (*tags_)[at_]; }
-    const_iterator& operator++() noexcept {
-      ++at_;
-      return *this;
-    }
-    const_iterator operator++(int) noexcept {
-      const_iterator before = *this;
-      ++at_;
-      return before;
-    }
-    friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
-      return a.at_ == b.at_;
-    }
-    friend bool operator!=(const const_iterator& a, const const_iterator& b) noexcept {
-      return a.at_ != b.at_;
-    }
-
-   private:
-    const MshTagSpan* tags_;
-    std::size_t at_;
-  };
-
   MshTagSpan() noexcept = default;
   MshTagSpan(const std::uint32_t* narrow, std::size_t size) noexcept
       : narrow_(narrow), size_(size), is_narrow_(true) {}
   MshTagSpan(const std::uint64_t* wide, std::size_t size) noexcept
       : wide_(wide), size_(size), is_narrow_(false) {}
-
-  const_iterator begin() const noexcept { return const_iterator(this, 0); }
-  const_iterator end() const noexcept { return const_iterator(this, size_); }
 
   bool narrow() const noexcept { return is_narrow_; }
   std::size_t size() const noexcept { return size_; }
@@ -487,6 +457,11 @@ class MshTagSpan {
   std::uint64_t operator[](std::size_t i) const noexcept {
     return is_narrow_ ? narrow_[i] : wide_[i];
   }
+
+  // Reads the tags in order, each as a 64-bit value.
+  using const_iterator = MshIndexIterator < MshTagSpan, std::uint64_t, &MshTagSpan::operator[]>;
+  const_iterator begin() const noexcept { return const_iterator(this, 0); }
+  const_iterator end() const noexcept { return const_iterator(this, size_); }
   std::uint64_t back() const noexcept { return (*this)[size_ - 1]; }
 
   // The tags as stored: one of the two is empty.
