@@ -1,16 +1,19 @@
 // The whole load against what the machine allows, measured in one run. For generated meshes of
-// about 1.5 million tetrahedra (and, with --large, 15 million), text and binary, it times in
+// about 1.5 million tetrahedra (and, with --large, 15 million), text and binary, it runs in
 // turn, several times each:
-//   - the limit: the file read from the page cache into memory, and fresh memory of the output's
-//     size (points x 12 + tetrahedra x 16 bytes) written once;
+//   - the limit: load_limit, a process of its own that reads the file from the page cache
+//     through one reused buffer of 1 MiB, then touches fresh anonymous memory of the output's
+//     size (points x 12 + tetrahedra x 16 bytes) once per 4 KiB page, and exits;
 //   - the load in this process: the stream opened and read whole (getAll), the plug-in's load
 //     routine into a new detail, and the detail released;
 //   - tessaly-load in a process of its own (start, plug-in loaded, file read, detail built,
 //     summary printed, exit), and its peak resident size as /usr/bin/time reports it.
-// It prints the best time of each and the two loads as multiples of the limit, and the peak
-// against a target of the file's size plus 2.5 times the output's size. Runs alternate, so that
-// a machine whose speed drifts moves all three alike; the multiples, not the milliseconds, are
-// what to compare between machines.
+// Both processes are timed from their start to their end. It prints the median and the best time
+// of each, the two loads as multiples of the limit (medians), and how those multiples and the
+// peak compare with the targets: tessaly-load within 2.5 times the limit for a binary file and
+// 4.0 times for a text file, its peak within the file's size plus 2.5 times the output's size.
+// Runs alternate, so that a machine whose speed drifts moves all three alike; the multiples, not
+// the milliseconds, are what to compare between machines.
 //
 // Files are written with msh-gen into DIR (default: whole_load/ beside the build's bin/); the
 // 15 M files (about 700 MB each) only with --large, and those are deleted afterwards.
@@ -18,12 +21,12 @@
 // Usage: whole_load_bench [--runs N] [--large] [--dir DIR]
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -101,53 +104,6 @@ std::size_t file_size(const std::string& path) {
   return static_cast<std::size_t>(info.st_size);
 }
 
-// The limit: the file's bytes read from the page cache with read() (into a buffer whose pages
-// are in place already, as the reading itself is what is measured), then fresh memory of the
-// output's size touched once. Giving the memory back is not timed.
-struct Limit {
-  // The buffer's pages come at once, as the system provides them best (on this kind of machine
-  // reading into them is several times faster than into pages provided one fault at a time).
-  explicit Limit(std::size_t file_bytes) : size(file_bytes) {
-    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (block == MAP_FAILED) {
-      die("out of memory");
-    }
-    buffer = static_cast<char*>(block);
-  }
-  ~Limit() { munmap(buffer, size); }
-  Limit(const Limit&) = delete;
-  Limit& operator=(const Limit&) = delete;
-  std::size_t size;
-  char* buffer = nullptr;
-};
-
-double limit_once(const std::string& path, Limit& limit, std::size_t output_bytes) {
-  const Clock::time_point start = Clock::now();
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) {
-    die("cannot open " + path);
-  }
-  std::size_t done = 0;
-  while (done < limit.size) {
-    const ssize_t got = read(fd, limit.buffer + done, limit.size - done);
-    if (got <= 0) {
-      die("cannot read " + path);
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  close(fd);
-  void* output =
-      mmap(nullptr, output_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (output == MAP_FAILED) {
-    die("out of memory");
-  }
-  std::memset(output, 1, output_bytes);
-  const double ms = ms_since(start);
-  munmap(output, output_bytes);
-  return ms;
-}
-
 struct Loaded {
   double ms = 0;
   long long points = 0;
@@ -205,6 +161,29 @@ struct Case {
   bool large;
 };
 
+// The targets of a whole load, as multiples of the limit, and of its peak resident size.
+constexpr double kBinaryTarget = 2.5;
+constexpr double kTextTarget = 4.0;
+constexpr double kPeakOutputs = 2.5;  // the peak within the file's size plus this many outputs
+
+// The median and the best of a series of times.
+struct Times {
+  std::vector<double> ms;
+
+  void add(double value) { ms.push_back(value); }
+  double best() const { return *std::min_element(ms.begin(), ms.end()); }
+  double median() const {
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  }
+};
+
+const char* verdict(double ratio) {
+  return ratio <= 1.0 ? "within it" : "beyond it";
+}
+
 void bench(const Case& c, const std::string& dir, const std::string& bin, int runs) {
   const std::string path = dir + "/" + c.name + ".msh";
   const bool made = file_size(path) == 0;
@@ -219,41 +198,87 @@ void bench(const Case& c, const std::string& dir, const std::string& bin, int ru
     }
   }
   const std::size_t size = file_size(path);
-  Limit reading(size);
   // Warms the page cache and tells the output's size.
   const Loaded first = load_once(path);
   const std::size_t output =
       static_cast<std::size_t>(first.points) * 12 + static_cast<std::size_t>(first.tetrahedra) * 16;
-  double limit = 1e30;
-  double in_process = 1e30;
-  double process = 1e30;
+  Times limit;
+  Times in_process;
+  Times process;
   for (int r = 0; r < runs; ++r) {
-    limit = std::min(limit, limit_once(path, reading, output));
-    in_process = std::min(in_process, load_once(path).ms);
+    const ChildRun bound = run_child({bin + "/load_limit", path, std::to_string(output)});
+    if (bound.status != 0) {
+      die("load_limit failed on " + path);
+    }
+    limit.add(bound.ms);
+    in_process.add(load_once(path).ms);
     const ChildRun child = run_child({bin + "/tessaly-load", path});
     if (child.status != 0) {
       die("tessaly-load failed on " + path);
     }
-    process = std::min(process, child.ms);
+    process.add(child.ms);
   }
   // The peak from a process that the big one here is not the parent of: a child's figure would
   // include this process's own pages, which it shares until it starts tessaly-load.
   const long peak_kb = peak_of_load(bin, path, dir);
-  const double target_mb = (static_cast<double>(size) + 2.5 * static_cast<double>(output)) / 1e6;
+  const double target_mb =
+      (static_cast<double>(size) + kPeakOutputs * static_cast<double>(output)) / 1e6;
   const double peak_mb = static_cast<double>(peak_kb) * 1024 / 1e6;
-  std::printf("%-12s %7.1f MB, %lld points, %lld tetrahedra, output %.1f MB\n", c.name,
+  const double target = c.binary ? kBinaryTarget : kTextTarget;
+  const double in_ratio = in_process.median() / limit.median();
+  const double ratio = process.median() / limit.median();
+  std::printf("%-16s %7.1f MB, %lld points, %lld tetrahedra, output %.1f MB\n", c.name,
               static_cast<double>(size) / 1e6, first.points, first.tetrahedra,
               static_cast<double>(output) / 1e6);
-  std::printf("  limit          %8.1f ms\n", limit);
-  std::printf("  load           %8.1f ms  %5.2f x limit\n", in_process, in_process / limit);
+  std::printf("  limit (load_limit)  median %7.1f ms  best %7.1f ms\n", limit.median(),
+              limit.best());
+  std::printf("  load in process     median %7.1f ms  best %7.1f ms  %5.2f x limit\n",
+              in_process.median(), in_process.best(), in_ratio);
   std::printf(
-      "  tessaly-load   %8.1f ms  %5.2f x limit   peak %7.1f MB, target %7.1f MB (%.2f)%s\n",
-      process, process / limit, peak_mb, target_mb, peak_mb / target_mb,
-      peak_kb == 0 ? "  (no /usr/bin/time: peak not measured)" : "");
+      "  tessaly-load        median %7.1f ms  best %7.1f ms  %5.2f x limit; target %.1f x: "
+      "%.2f of it, %s\n",
+      process.median(), process.best(), ratio, target, ratio / target, verdict(ratio / target));
+  if (peak_kb == 0) {
+    std::printf("  peak                not measured (no /usr/bin/time)\n");
+  } else {
+    std::printf(
+        "  peak                %7.1f MB; target file + %.1f x output = %.1f MB: %.2f of it, %s\n",
+        peak_mb, kPeakOutputs, target_mb, peak_mb / target_mb, verdict(peak_mb / target_mb));
+  }
   std::fflush(stdout);
   if (c.large && made) {
     std::remove(path.c_str());
   }
+}
+
+constexpr const char* kUsage = "usage: whole_load_bench [--runs N] [--large] [--dir DIR]\n";
+
+void print_help() {
+  std::fputs(kUsage, stdout);
+  std::fputs(
+      "Times whole loads of generated meshes (1.5 M tetrahedra; with --large also 15 M), text and\n"
+      "binary, against the machine's limit, in alternating runs.\n"
+      "  --runs N   runs of each (a whole number from 1; default 5)\n"
+      "  --large    the 15 M meshes too (about 700 MB per file, deleted afterwards)\n"
+      "  --dir DIR  where the files are written (default: whole_load/ beside bin/)\n"
+      "  --help     print this help and exit\n",
+      stdout);
+}
+
+// A whole number of at least 1, or 0 for anything else.
+int parse_runs(const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || value < 1 || value > 100000) {
+    return 0;
+  }
+  return static_cast<int>(value);
+}
+
+[[noreturn]] void refuse(const std::string& what) {
+  std::fprintf(stderr, "whole_load_bench: %s\n%s", what.c_str(), kUsage);
+  std::exit(2);
 }
 
 }  // namespace
@@ -265,15 +290,27 @@ int main(int argc, char** argv) {
   std::string dir = bin + "/../whole_load";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--runs" && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
+    if (arg == "--help" || arg == "-h") {
+      print_help();
+      return 0;
+    }
+    if (arg == "--runs") {
+      if (i + 1 >= argc) {
+        refuse("--runs needs a number");
+      }
+      runs = parse_runs(argv[++i]);
+      if (runs == 0) {
+        refuse(std::string("--runs needs a whole number from 1, not '") + argv[i] + "'");
+      }
     } else if (arg == "--large") {
       large = true;
-    } else if (arg == "--dir" && i + 1 < argc) {
+    } else if (arg == "--dir") {
+      if (i + 1 >= argc) {
+        refuse("--dir needs a folder");
+      }
       dir = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: whole_load_bench [--runs N] [--large] [--dir DIR]\n");
-      return arg == "--help" || arg == "-h" ? 0 : 2;
+      refuse("unknown option " + arg);
     }
   }
   mkdir(dir.c_str(), 0755);
@@ -284,9 +321,12 @@ int main(int argc, char** argv) {
       {"tets-15M-binary", 136, true, true},
   };
   std::printf(
-      "best of %d runs each; limit = read the file from the page cache + write the output's "
-      "bytes once\n",
-      runs);
+      "%d alternating runs each. The limit: one process (load_limit) that reads the file from the\n"
+      "page cache through a reused 1 MiB buffer, then touches fresh anonymous memory of the\n"
+      "output's size (points x 12 + tetrahedra x 16 bytes) once per 4 KiB page. Targets:\n"
+      "tessaly-load within %.1f x the limit (binary) and %.1f x (text), medians; its peak within\n"
+      "the file's size + %.1f x the output's.\n",
+      runs, kBinaryTarget, kTextTarget, kPeakOutputs);
   for (const Case& c : cases) {
     if (!c.large || large) {
       bench(c, dir, bin, runs);
