@@ -100,12 +100,11 @@ ExpectedLoad expected_load(std::string_view bytes) {
   // A file without $Nodes lists no node, and one without $Elements has no tetrahedra.
   const MshNodeSection no_nodes;
   const MshNodeSection& nodes = parsed->nodes ? *parsed->nodes : no_nodes;
-  for (std::size_t b = nodes.block_count(); b-- != 0;) {
-    const MshNodeBlock block = nodes.block(b);
+  for (const MshNodeBlock& block : nodes.blocks()) {
     for (std::uint64_t i = 0; i < block.node_count; ++i) {
       const std::uint64_t tag = block.sequential_tags ? block.first_tag + i : block.tags[i];
       const double* xyz = block.coordinates.data() + 3 * i;
-      expected.nodes[tag] = {xyz[0], xyz[1], xyz[2]};
+      expected.nodes.emplace(tag, std::array<double, 3>{xyz[0], xyz[1], xyz[2]});
     }
   }
   const MshElementSection no_elements;

@@ -3,13 +3,12 @@
 //
 // Why it looks like this. What a load must do is worked out from the reader's result by the
 // plainest means there are, sharing nothing with the conversion but the reader: the node a tag
-// names comes from an ordered map filled block by block (the last block first, each block's
-// nodes in file order, so that the first block listing a tag wins and within it the last
-// listing), and the points the tetrahedra use are counted by walking their tags. A file loads
-// when the reader accepts it and every tag its tetrahedra name is listed (a file without
-// tetrahedra loads as empty). The detail is read before and after the load through the kit's
-// public queries alone and compared: a refused load leaves it as it was; an accepted one leaves
-// what was there alone and appends one point per distinct node the tetrahedra name, in the
+// names comes from an ordered map filled in file order, where the first listing of a tag stays
+// (within a block as across blocks), and the points the tetrahedra use are counted by walking their
+// tags. A file loads when the reader accepts it and every tag its tetrahedra name is listed (a file
+// without tetrahedra loads as empty). The detail is read before and after the load through the
+// kit's public queries alone and compared: a refused load leaves it as it was; an accepted one
+// leaves what was there alone and appends one point per distinct node the tetrahedra name, in the
 // order they first name them, at the node's position rounded to single precision, and one
 // tetrahedron of four of those points per tetrahedron of the file, in file order. What the load
 // leaves on the host's error manager is checked too: one error for a refusal, one warning for a

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(EveryEncoding, Generated,
 
 constexpr const char* kHeader = "$MeshFormat\n4.1 0 8\n$EndMeshFormat\n";
 
-// Block 1 lists tag 5 twice (the second listing counts) and tag 6; block 2 lists tags 5 (block
+// Block 1 lists tag 5 twice (the first listing counts) and tag 6; block 2 lists tags 5 (block
 // 1 wins), 7 and 8, which has a coordinate that single precision cannot hold.
 constexpr const char* kRepeatedTags =
     "$Nodes\n2 6 5 8\n"
@@ -144,7 +144,7 @@ TEST_P(HandWritten, ExpectationFollowsTheTagRules) {
   EXPECT_EQ(expected.loads, c.loads);
   EXPECT_EQ(expected.tetrahedron_tags, c.tetrahedron_tags);
   if (!expected.nodes.empty()) {
-    EXPECT_EQ(expected.nodes.at(5)[0], 3.0);
+    EXPECT_EQ(expected.nodes.at(5)[0], 1.0);
     EXPECT_EQ(expected.nodes.at(6)[0], 2.0);
     EXPECT_EQ(expected.nodes.at(7)[0], 5.0);
     EXPECT_EQ(expected.nodes.at(8)[0], 6.0);

@@ -244,6 +244,10 @@ Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
   }
 
   const MshNodeIndex index(*parsed.nodes);
+  // The index reads only the coordinates from now on: the blocks' records and listed tags go,
+  // and their blocks serve the arrays that follow.
+  parsed.nodes->records = MshVector<MshNodeRecord>();
+  parsed.nodes->listed_tags = MshVector<std::uint64_t>();
   const std::uint64_t index_count = checked_mul(counted.tetrahedra, kTetrahedronNodes);
   PointNumbering numbering(index, index_count);
   out.cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "msh_tag_hash.h"
 #include "tessaly/meshlib/msh_import.h"
@@ -7,9 +8,6 @@
 
 namespace tessaly {
 namespace {
-
-// A dense index may hold up to this many slots per listed node; past it the tags are hashed.
-constexpr std::uint64_t kDenseSlotsPerNode = 4;
 
 struct TagRange {
   std::uint64_t listed = 0;  // nodes listed over all blocks, repeated tags included
@@ -39,122 +37,131 @@ TagRange listed_tag_range(const MshNodeSection& section) {
   return range;
 }
 
-// Calls visit(tag, coordinates) for every listed node, blocks from the last to the first and
-// nodes within a block from the first to the last. A store that lets each visit overwrite the
-// one before therefore ends with the first block that lists a tag, and within it the last
-// listing.
+// Calls visit(tag, slot) for every listed node in file order: blocks from the first to the last,
+// nodes within a block from the first to the last; the slot is the node's place among them all.
 template <class Visit>
-void visit_nodes_for_overwrite(const MshNodeSection& section, Visit&& visit) {
-  for (std::size_t b = section.block_count(); b-- != 0;) {
+void visit_nodes(const MshNodeSection& section, Visit&& visit) {
+  std::uint64_t slot = 0;
+  for (std::size_t b = 0; b < section.block_count(); ++b) {
     const MshNodeBlock block = section.block(b);
-    const double* coordinates = block.coordinates.data();
     const std::uint64_t n = block.node_count;
     if (block.sequential_tags) {
       for (std::uint64_t i = 0; i < n; ++i) {
-        visit(block.first_tag + i, coordinates + 3 * i);
+        visit(block.first_tag + i, slot + i);
       }
     } else {
       const std::uint64_t* tags = block.tags.data();
       for (std::uint64_t i = 0; i < n; ++i) {
-        visit(tags[i], coordinates + 3 * i);
+        visit(tags[i], slot + i);
       }
     }
+    slot += n;
   }
 }
 
-}  // namespace
-
-MshNodeIndex::MshNodeIndex(const MshNodeSection& section) {
-  if (section.sequential_tags) {
-    index_sequential(section);
-    return;
-  }
-  const TagRange range = listed_tag_range(section);
-  if (range.listed == 0) {
-    return;
-  }
-  if ((range.highest - range.lowest) / kDenseSlotsPerNode < range.listed) {
-    first_tag_ = range.lowest;
-    by_tag_ = Vec<const double*>::filled(range.highest - range.lowest + 1, nullptr);
-    fill_dense(section);
-  } else {
-    kind_ = Kind::Hashed;
-    fill_hashed(section, range.listed);
-  }
-}
-
-void MshNodeIndex::index_sequential(const MshNodeSection& section) {
-  // The section's k-th listed node has tag first_tag + k, and the coordinates of all blocks lie
-  // node after node in one array: a tag's slot is its distance from first_tag.
-  kind_ = Kind::Sequential;
-  first_tag_ = section.first_tag;
-  node_count_ = section.coordinates.size() / 3;
-  run_ = section.coordinates.data();
-}
-
-void MshNodeIndex::fill_dense(const MshNodeSection& section) {
-  const double** slots = by_tag_.data();
-  const std::uint64_t first = first_tag_;
-  std::uint64_t distinct = 0;
-  visit_nodes_for_overwrite(section, [&](std::uint64_t tag, const double* node) {
-    const double*& slot = slots[tag - first];
-    distinct += slot == nullptr;
-    slot = node;
-  });
-  node_count_ = distinct;
-}
-
-void MshNodeIndex::fill_hashed(const MshNodeSection& section, std::uint64_t listed) {
-  // At most three quarters full, so that a probe ends after a few slots.
+// The entries of a hash table for `listed` tags: a power of two, at most three quarters full, so
+// that a probe ends after a few entries.
+std::uint64_t hashed_capacity(std::uint64_t listed) {
   std::uint64_t capacity = 8;
   while (capacity / 4 * 3 < listed) {
     capacity = checked_mul(capacity, 2);
   }
-  keys_ = next_hash_keys();
-  table_ = Vec<Entry>::filled(capacity, Entry{0, nullptr});
-  visit_nodes_for_overwrite(
-      section, [this](std::uint64_t tag, const double* node) { insert_hashed(tag, node); });
+  return capacity;
 }
 
-void MshNodeIndex::insert_hashed(std::uint64_t tag, const double* coordinates) noexcept {
-  Entry* slots = table_.data();
-  const std::uint64_t mask = table_.size() - 1;
-  for (std::uint64_t at = msh_detail::hash_tag(keys_, tag) & mask;; at = (at + 1) & mask) {
-    if (slots[at].coordinates == nullptr) {
-      slots[at] = Entry{tag, coordinates};
-      ++node_count_;
-      return;
-    }
-    if (slots[at].tag == tag) {
-      slots[at].coordinates = coordinates;
-      return;
-    }
+}  // namespace
+
+MshNodeIndex::MshNodeIndex(const MshNodeSection& section)
+    : coordinates_(section.coordinates.data()) {
+  if (section.sequential_tags) {
+    // The section's k-th listed node has tag first_tag + k: a tag's slot is its distance from
+    // first_tag.
+    first_tag_ = section.first_tag;
+    listed_ = section.coordinates.size() / 3;
+    node_count_ = listed_;
+    return;
   }
+  const TagRange range = listed_tag_range(section);
+  listed_ = range.listed;
+  if (range.listed == 0) {
+    return;
+  }
+  // The bytes of each form: the ranked one takes a word of 16 bytes per 64 tags of the range
+  // and a 32-bit slot per listed node (so it serves fewer than 2^32 of them), the hashed one 16
+  // bytes per entry.
+  const std::uint64_t words = (range.highest - range.lowest) / 64 + 1;
+  const std::uint64_t capacity = hashed_capacity(range.listed);
+  const bool ranked_fits = range.listed < std::numeric_limits<std::uint32_t>::max() &&
+                           words <= std::numeric_limits<std::uint64_t>::max() / 32;
+  const std::uint64_t hashed_bytes = capacity > std::numeric_limits<std::uint64_t>::max() / 16
+                                         ? std::numeric_limits<std::uint64_t>::max()
+                                         : capacity * 16;
+  if (ranked_fits && words * 16 + range.listed * 4 <= hashed_bytes) {
+    kind_ = Kind::Ranked;
+    first_tag_ = range.lowest;
+    fill_ranked(section, words);
+  } else {
+    kind_ = Kind::Hashed;
+    fill_hashed(section, capacity);
+  }
+}
+
+void MshNodeIndex::fill_ranked(const MshNodeSection& section, std::uint64_t words) {
+  words_ = Vec<RankWord>::filled(words, RankWord{0, 0});
+  RankWord* const bits = words_.data();
+  const std::uint64_t first = first_tag_;
+  visit_nodes(section, [bits, first](std::uint64_t tag, std::uint64_t) {
+    const std::uint64_t offset = tag - first;
+    bits[offset / 64].bits |= std::uint64_t{1} << (offset % 64);
+  });
+  std::uint64_t before = 0;
+  for (std::uint64_t w = 0; w < words; ++w) {
+    bits[w].before = before;
+    before += static_cast<std::uint64_t>(__builtin_popcountll(bits[w].bits));
+  }
+  node_count_ = before;
+  // The first listing of a tag takes its rank; a later one finds it taken.
+  constexpr std::uint32_t kUnset = std::numeric_limits<std::uint32_t>::max();
+  slot_of_rank_ = Vec<std::uint32_t>::filled(before, kUnset);
+  std::uint32_t* const slots = slot_of_rank_.data();
+  visit_nodes(section, [this, slots](std::uint64_t tag, std::uint64_t slot) {
+    std::uint32_t& taken = slots[rank_of(tag)];
+    if (taken == kUnset) {
+      taken = static_cast<std::uint32_t>(slot);
+    }
+  });
+}
+
+void MshNodeIndex::fill_hashed(const MshNodeSection& section, std::uint64_t capacity) {
+  keys_ = next_hash_keys();
+  table_ = Vec<Entry>::filled(capacity, Entry{0, kNoSlot});
+  Entry* const entries = table_.data();
+  const std::uint64_t mask = capacity - 1;
+  visit_nodes(section, [&](std::uint64_t tag, std::uint64_t slot) {
+    for (std::uint64_t at = msh_detail::hash_tag(keys_, tag) & mask;; at = (at + 1) & mask) {
+      if (entries[at].slot == kNoSlot) {
+        entries[at] = Entry{tag, slot};
+        ++node_count_;
+        return;
+      }
+      if (entries[at].tag == tag) {
+        return;  // listed before: the first listing stays
+      }
+    }
+  });
 }
 
 std::uint64_t MshNodeIndex::find_hashed(std::uint64_t tag) const noexcept {
-  const Entry* slots = table_.data();
+  const Entry* entries = table_.data();
   const std::uint64_t mask = table_.size() - 1;
   for (std::uint64_t at = msh_detail::hash_tag(keys_, tag) & mask;; at = (at + 1) & mask) {
-    if (slots[at].coordinates == nullptr) {
+    if (entries[at].slot == kNoSlot) {
       return kNoSlot;
     }
-    if (slots[at].tag == tag) {
-      return at;
+    if (entries[at].tag == tag) {
+      return entries[at].slot;
     }
   }
-}
-
-std::uint64_t MshNodeIndex::slot_count() const noexcept {
-  switch (kind_) {
-    case Kind::Sequential:
-      return node_count_;
-    case Kind::Dense:
-      return by_tag_.size();
-    case Kind::Hashed:
-      break;
-  }
-  return table_.size();
 }
 
 std::optional<Position> resolve_node_tag(const MshNodeIndex& index, std::uint64_t tag) {

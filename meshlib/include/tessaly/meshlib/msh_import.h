@@ -4,17 +4,21 @@
 // times per tetrahedron on average, so a node reference must cost a constant: the node section
 // is indexed once (MshNodeIndex), and every reference then takes one lookup in that index,
 // whatever the number of node blocks. The index trusts nothing of the section header: its tag
-// range comes from the tags the blocks list. Where the listed tags are dense (their range is
-// within a small multiple of the node count) it is a flat array by tag; otherwise it is a hash
-// table keyed with fresh keys from the process's key source, so that no choice of tags can
-// pile them up in one probe chain. Either way its memory grows with the number of listed nodes,
-// never with the values of the tags. Where the section's tags run on, one per node, in file order
-// over all blocks (the form a file written by Gmsh has), a tag's slot is its distance from the
-// first tag and the index stores nothing per node (the section keeps the coordinates of all
-// blocks in one array, node after node).
+// range comes from the tags the blocks list. It maps a tag to the node's place among all listed
+// nodes (the section keeps the coordinates of all blocks in one array, node after node), in one
+// of three forms. Where the section's tags run on, one per node, in file order over all blocks
+// (the form a file written by Gmsh has), the place is the tag's distance from the first tag and
+// the index stores nothing per node. Otherwise it is the form that costs less memory of these
+// two: a ranked bit map over the tag range (one bit per tag of the range and four bytes per
+// listed node: the rank of a tag's bit among the set ones leads to its node), or a hash table
+// keyed with fresh keys from the process's key source, so that no choice of tags can pile them
+// up in one probe chain. Either way its memory is bounded by what the listed nodes take (the
+// ranked form is chosen only where it costs no more than the table would), never by the values
+// of the tags.
 //
-// A tag names the node listed with it: the first block, in file order, that lists the tag, and
-// within that block its last listing. A tag that no block lists names no node.
+// A tag names the node listed with it: its first listing in file order, within a block as across
+// blocks (as Gmsh, which skips a node whose tag it has read already). A tag that no block lists
+// names no node.
 //
 // Nothing here throws; a failed allocation is fatal ("memory allocation of N bytes failed").
 #pragma once
@@ -33,74 +37,93 @@
 namespace tessaly {
 
 // The nodes of one node section by tag. It borrows the coordinates of the section, which must
-// outlive it and stay unchanged.
+// outlive it and stay unchanged; of the section it reads nothing else once made, so that the
+// section's records and listed tags may go once it stands.
 class MshNodeIndex {
  public:
   // What find() answers for a tag that no block lists.
   static constexpr std::uint64_t kNoSlot = ~std::uint64_t{0};
 
-  // Indexes every node of every block of `section`: O(listed nodes + blocks).
+  // Indexes every node of every block of `section`: O(listed nodes + blocks + tag range / 64),
+  // where the last term counts only when the ranked form costs less than a hash table would.
   explicit MshNodeIndex(const MshNodeSection& section);
 
-  // The slot of the node listed with `tag`, or kNoSlot. Slots are below slot_count(), and two
+  // The slot of the node that `tag` names, or kNoSlot: its place among the section's listed
+  // nodes, counted over the blocks in file order. Slots are below slot_count(), and two
   // different tags never share one, so a caller can keep per-node state in an array of
   // slot_count() entries.
   std::uint64_t find(std::uint64_t tag) const noexcept {
-    const std::uint64_t slot = tag - first_tag_;
     switch (kind_) {
-      case Kind::Sequential:
-        return slot < node_count_ ? slot : kNoSlot;
-      case Kind::Dense:
-        return slot < by_tag_.size() && by_tag_.data()[slot] != nullptr ? slot : kNoSlot;
+      case Kind::Sequential: {
+        const std::uint64_t slot = tag - first_tag_;
+        return slot < listed_ ? slot : kNoSlot;
+      }
+      case Kind::Ranked:
+        return find_ranked(tag);
       case Kind::Hashed:
         break;
     }
     return find_hashed(tag);
   }
 
-  std::uint64_t slot_count() const noexcept;
+  // The number of listed nodes, repeated tags included.
+  std::uint64_t slot_count() const noexcept { return listed_; }
 
   // The number of different tags listed: the number of nodes that a tag can name.
   std::uint64_t node_count() const noexcept { return node_count_; }
 
   // The x, y, z of the node in `slot`, a slot that find() returned.
   Position coordinates(std::uint64_t slot) const noexcept {
-    const double* node = nullptr;
-    switch (kind_) {
-      case Kind::Sequential:
-        node = run_ + 3 * slot;
-        break;
-      case Kind::Dense:
-        node = by_tag_.data()[slot];
-        break;
-      case Kind::Hashed:
-        node = table_.data()[slot].coordinates;
-        break;
-    }
+    const double* node = coordinates_ + 3 * slot;
     return Position{node[0], node[1], node[2]};
   }
 
  private:
-  enum class Kind : std::uint8_t { Sequential, Dense, Hashed };
+  enum class Kind : std::uint8_t { Sequential, Ranked, Hashed };
+
+  // 64 tags of the range, from first_tag_ + 64 * (the word's place) on: a set bit for each
+  // listed one, and how many tags of the words before are listed.
+  struct RankWord {
+    std::uint64_t bits;
+    std::uint64_t before;
+  };
 
   struct Entry {
     std::uint64_t tag;
-    const double* coordinates;  // null in a free slot
+    std::uint64_t slot;  // kNoSlot in a free entry
   };
 
-  void index_sequential(const MshNodeSection& section);
-  void fill_dense(const MshNodeSection& section);
-  void fill_hashed(const MshNodeSection& section, std::uint64_t listed);
-  void insert_hashed(std::uint64_t tag, const double* coordinates) noexcept;
+  void fill_ranked(const MshNodeSection& section, std::uint64_t words);
+  void fill_hashed(const MshNodeSection& section, std::uint64_t capacity);
+  // The rank of the bit of `tag` among the set ones, or kNoSlot when its bit is not set.
+  std::uint64_t rank_of(std::uint64_t tag) const noexcept {
+    const std::uint64_t offset = tag - first_tag_;
+    const std::uint64_t at = offset / 64;
+    if (at >= words_.size()) {
+      return kNoSlot;
+    }
+    const RankWord word = words_.data()[at];
+    const std::uint64_t bit = std::uint64_t{1} << (offset % 64);
+    if ((word.bits & bit) == 0) {
+      return kNoSlot;
+    }
+    return word.before + static_cast<std::uint64_t>(__builtin_popcountll(word.bits & (bit - 1)));
+  }
+  std::uint64_t find_ranked(std::uint64_t tag) const noexcept {
+    const std::uint64_t rank = rank_of(tag);
+    return rank == kNoSlot ? kNoSlot : slot_of_rank_.data()[rank];
+  }
   std::uint64_t find_hashed(std::uint64_t tag) const noexcept;
 
-  Kind kind_ = Kind::Dense;
+  Kind kind_ = Kind::Sequential;
+  std::uint64_t listed_ = 0;
   std::uint64_t node_count_ = 0;
-  std::uint64_t first_tag_ = 0;  // sequential, dense: the tag of slot 0
-  const double* run_ = nullptr;  // sequential: the section's coordinates, node after node
-  Vec<const double*> by_tag_;    // dense: the node of tag first_tag_ + slot, or null
-  Vec<Entry> table_;             // hashed: open addressing, a power-of-two number of slots
-  HashKeys keys_{};              // hashed
+  std::uint64_t first_tag_ = 0;          // sequential: the tag of slot 0; ranked: of bit 0
+  const double* coordinates_ = nullptr;  // the section's, node after node
+  Vec<RankWord> words_;                  // ranked
+  Vec<std::uint32_t> slot_of_rank_;      // ranked: per listed tag, in tag order, its slot
+  Vec<Entry> table_;                     // hashed: open addressing, a power-of-two size
+  HashKeys keys_{};                      // hashed
 };
 
 // The x, y, z of the node listed with `tag`, or nothing when no block lists it.

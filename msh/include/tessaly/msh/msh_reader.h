@@ -21,7 +21,7 @@
 // or 16 bytes) give the same result.
 //
 // How to find a node by its tag (for the import). A tag resolves to the node listed with it:
-// the first block, in file order, that lists the tag, and within that block its last listing.
+// its first listing in file order, within a block as across blocks.
 // Blocks whose tags run first_tag, first_tag + 1, ... in file order do not store them
 // (`MshNodeBlock::sequential_tags`): node i of such a block has tag first_tag + i, and no tag
 // repeats. When every block of the section is of that form and each one continues where the
@@ -32,8 +32,7 @@
 // tags in file order (`MshNodeBlock::tags`), also when the section's tags are dense but listed out
 // of order, as a partitioned mesh has them; they may repeat a tag or list tags outside the header's
 // range. One way to honour the rule with a hash map from tag to (block, position): visit the
-// blocks from the last to the first and each block's nodes from the first to the last, and
-// assign every entry: the earliest block then wins, and within it the last listing.
+// blocks and their nodes in file order and insert each tag only when it is not there yet.
 #pragma once
 
 #include <algorithm>

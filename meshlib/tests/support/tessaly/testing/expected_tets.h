@@ -1,6 +1,6 @@
 // What importing a file described by a GenMesh must give, from the import's rules written out
-// plainly: a tag names the node of its first listing block (the last listing within that
-// block); every tetrahedron of a non-empty type-4 block becomes a cell, in file order; points
+// plainly: a tag names the node of its first listing, within a block as across blocks; every
+// tetrahedron of a non-empty type-4 block becomes a cell, in file order; points
 // are numbered in the order in which the tetrahedra first name them.
 #pragma once
 
@@ -23,12 +23,11 @@ struct ExpectedTets {
 inline ExpectedTets expected_tets(const GenMesh& file) {
   std::map<std::uint64_t, std::array<double, 3>> node_of_tag;
   for (const GenNodeBlock& block : file.node_blocks) {
-    std::map<std::uint64_t, std::array<double, 3>> in_block;
     for (std::size_t i = 0; i < block.tags.size(); ++i) {
-      in_block[block.tags[i]] = {block.coordinates[3 * i], block.coordinates[3 * i + 1],
-                                 block.coordinates[3 * i + 2]};
+      node_of_tag.emplace(block.tags[i], std::array<double, 3>{block.coordinates[3 * i],
+                                                               block.coordinates[3 * i + 1],
+                                                               block.coordinates[3 * i + 2]});
     }
-    node_of_tag.insert(in_block.begin(), in_block.end());
   }
   ExpectedTets expected;
   expected.cell_offsets.push_back(0);
