@@ -20,6 +20,10 @@ void msh_free_array(void* block, std::size_t bytes) noexcept {
   shared_block_free(block, bytes);
 }
 
+void msh_discard_array(void* block, std::size_t bytes, std::size_t keep) noexcept {
+  shared_block_discard(block, bytes, keep);
+}
+
 void* msh_grow_array(void* block, std::size_t bytes, std::size_t new_bytes) {
   if (bytes >= kPageBlockMinBytes && page_blocks_wanted()) {
     if (void* grown = page_block_grow_unpopulated(block, bytes, new_bytes)) {

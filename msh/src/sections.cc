@@ -502,6 +502,9 @@ bool read_element_tags(MshCursor& c, std::uint64_t n, std::uint32_t per, MshElem
   if (!wide) {
     return read;
   }
+  // What the 32-bit read wrote of this block is not wanted: its memory goes before the block's
+  // tags are read again at twice the width.
+  section.narrow_tags.discard_past(section.narrow_tags.size());
   c.set_pos(first);
   record.wide = 1;
   return append_elements(c, n, per, section.wide_tags, wide, record);

@@ -220,6 +220,17 @@ void page_block_populate(void* start, std::size_t bytes) noexcept {
           (last - first + 1) * kPageBlockPageBytes, MADV_POPULATE_WRITE);
 }
 
+void page_block_discard(void* start, std::size_t bytes) noexcept {
+  const auto from = reinterpret_cast<std::uintptr_t>(start);
+  const std::uintptr_t first = (from + kPageBlockPageBytes - 1) / kPageBlockPageBytes;
+  const std::uintptr_t end = (from + bytes) / kPageBlockPageBytes;
+  if (bytes == 0 || end <= first) {
+    return;
+  }
+  madvise(reinterpret_cast<void*>(first * kPageBlockPageBytes), (end - first) * kPageBlockPageBytes,
+          MADV_DONTNEED);
+}
+
 namespace {
 
 void* grow_block(void* block, std::size_t bytes, std::size_t new_bytes, bool populate) noexcept {

@@ -73,6 +73,13 @@ void shared_block_populate(void* block, std::size_t bytes, std::size_t offset,
   page_block_populate(static_cast<char*>(block) + offset, std::min(length, bytes - offset));
 }
 
+void shared_block_discard(void* block, std::size_t bytes, std::size_t keep) noexcept {
+  if (block == nullptr || !is_page_block(bytes) || keep >= bytes) {
+    return;
+  }
+  page_block_discard(static_cast<char*>(block) + keep, bytes - keep);
+}
+
 void* shared_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept {
   if (is_page_block(bytes)) {
     if (void* grown = page_block_grow(block, bytes, new_bytes)) {

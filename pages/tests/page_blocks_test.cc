@@ -78,6 +78,29 @@ TEST(PageBlocks, AnUnpopulatedBlockTakesPagesAsTheyAreWrittenOrAskedFor) {
   page_block_free(populated, kBytes);
 }
 
+// A discarded range gives back exactly the pages that lie wholly inside it: the page where it
+// starts keeps its bytes, and the rest of the block reads as zero, still writable.
+TEST(PageBlocks, ADiscardedRangeGivesBackTheWholePagesInsideIt) {
+  constexpr std::size_t kBytes = 4 * kMiB;
+  bool zeroed = false;
+  char* block = static_cast<char*>(allocate(kBytes, zeroed));
+  ASSERT_NE(block, nullptr);
+  std::memset(block, 0x5a, kBytes);
+  const std::size_t keep = kMiB + 10;
+  page_block_discard(block + keep, kBytes - keep);
+  const std::size_t kept_pages = keep / kPageBlockPageBytes + 1;
+  EXPECT_EQ(resident_pages(block, kBytes), kept_pages);
+  EXPECT_TRUE(all_bytes_are(block, kept_pages * kPageBlockPageBytes, 0x5a));
+  EXPECT_TRUE(all_bytes_are(block + kept_pages * kPageBlockPageBytes,
+                            kBytes - kept_pages * kPageBlockPageBytes, 0));
+  // Nothing for a range within one page, or an empty one.
+  page_block_discard(block + 1, kPageBlockPageBytes - 2);
+  page_block_discard(block, 0);
+  EXPECT_TRUE(all_bytes_are(block, kept_pages * kPageBlockPageBytes, 0x5a));
+  block[kBytes - 1] = 1;
+  page_block_free(block, kBytes);
+}
+
 TEST(PageBlocks, OutsideAScopeNothingIsKept) {
   bool zeroed = false;
   void* block = allocate(2 * kMiB, zeroed);

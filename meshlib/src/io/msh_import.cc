@@ -212,6 +212,9 @@ struct OwnedTetrahedra {
 template <class Out, class Tag>
 Vec<Out> take_tags_as(MshVector<Tag>& tags, std::size_t length) {
   static_assert(sizeof(Tag) % sizeof(Out) == 0, "numbers no wider than the tags they replace");
+  // The array's memory past the numbers (the tags of other element blocks, or the second half
+  // of 64-bit tags rewritten into 32-bit numbers) goes back before the mesh is built.
+  tags.discard_past((length * sizeof(Out) + sizeof(Tag) - 1) / sizeof(Tag));
   const MshArrayParts<Tag> parts = tags.release();
   return Vec<Out>::from_raw_parts(RawParts<Out>{reinterpret_cast<Out*>(parts.data), length,
                                                 parts.capacity * (sizeof(Tag) / sizeof(Out))});

@@ -167,7 +167,8 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(Parsed
 // are exact while there are at most 2^32 points), written in place over the element section's
 // array of node tags that the cell blocks share (a new list when they are of both widths), so
 // that the load needs neither a list of 64-bit indices nor a narrowed copy of it. The array
-// keeps its room for the tags of the other element blocks. A file without tetrahedra gives no
+// keeps its size, but the memory past the numbers (the tags of the other element blocks, the
+// second half of 64-bit tags) goes back to the system. A file without tetrahedra gives no
 // positions, no cell blocks and no numbers.
 struct MshTetrahedra {
   Vec<Position> positions;           // one per point, in order of first reference

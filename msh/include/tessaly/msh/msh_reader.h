@@ -69,6 +69,9 @@ void* msh_allocate_array(std::size_t bytes);
 void msh_populate_array(void* block, std::size_t bytes, std::size_t offset,
                         std::size_t length) noexcept;
 void msh_free_array(void* block, std::size_t bytes) noexcept;
+// Gives back the memory of the bytes of such a block from `keep` on; they read as zero when next
+// touched (see shared_block_discard).
+void msh_discard_array(void* block, std::size_t bytes, std::size_t keep) noexcept;
 // Makes a block of msh_allocate_array of `bytes` bytes hold `new_bytes` (more), its first
 // `bytes` bytes kept: a large block by remapping its pages, any other by a copy into a block of
 // msh_allocate_array. Returns the block, which may have moved; throws std::bad_alloc when the
@@ -203,6 +206,18 @@ class MshVector {
         std::min(capacity_ - from, std::max(end - from, kPopulateAheadBytes / sizeof(T)));
     msh_populate_array(data_, capacity_ * sizeof(T), from * sizeof(T), ahead * sizeof(T));
     populated_ = from + ahead;
+  }
+
+  // Gives back the memory of the elements from `count` on (within the capacity), which the
+  // array keeps room for: what they held reads as zero until written again. For an array whose
+  // tail was written and is not wanted (a block read again into the other array), or whose
+  // values were rewritten into fewer bytes.
+  void discard_past(std::size_t count) noexcept {
+    if (data_ == nullptr || count >= capacity_) {
+      return;
+    }
+    msh_discard_array(data_, capacity_ * sizeof(T), count * sizeof(T));
+    populated_ = std::min(populated_, count);
   }
 
   // Gives up the block (see MshArrayParts); the array is empty afterwards.

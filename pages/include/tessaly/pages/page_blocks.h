@@ -45,6 +45,13 @@ void* page_block_allocate_unpopulated(std::size_t bytes, bool& zeroed) noexcept;
 // happens where the system does not support it.
 void page_block_populate(void* start, std::size_t bytes) noexcept;
 
+// Gives the system back the pages that lie wholly within [start, start + bytes) of a page
+// block: they read as zero when next touched, which provides them afresh. The block keeps its
+// size. For a block whose end part will not be used (an array that was read again into another
+// one, or whose values were rewritten narrower), so that it holds no memory the load does not
+// need. Nothing happens where the system does not support it.
+void page_block_discard(void* start, std::size_t bytes) noexcept;
+
 // Makes a block of page_block_allocate of `bytes` bytes hold `new_bytes` (more): the system
 // moves its pages to a larger range if it cannot extend it where it lies, without copying them,
 // and the new part gets fresh pages (reading as zero). Returns the block, which may have moved;

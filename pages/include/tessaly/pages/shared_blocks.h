@@ -50,6 +50,11 @@ void* shared_block_allocate_unpopulated_or_throw(std::size_t bytes);
 void shared_block_populate(void* block, std::size_t bytes, std::size_t offset,
                            std::size_t length) noexcept;
 
+// Gives back the memory of the bytes of a shared block of `bytes` bytes from `keep` on
+// (page_block_discard(): they read as zero when next touched); nothing for a block that is not a
+// page block.
+void shared_block_discard(void* block, std::size_t bytes, std::size_t keep) noexcept;
+
 // Makes a shared block of `bytes` bytes hold `new_bytes` (more), its first `bytes` bytes kept:
 // a page block grows by remapping its pages (page_block_grow), any other is copied into a new
 // block. Returns the block, which may have moved and is then a shared block of `new_bytes`
