@@ -5,7 +5,9 @@
 # with a peak resident size of at most 1.5 times the file's size, the mapped file included; and a
 # valid header followed by 2 GB of NUL bytes must be refused faster than `cat` reads the file.
 # Files of millions of tiny blocks that hold what they declare must stay within 4 times their
-# size. The files live in build/release/hostile/ and are deleted at the end.
+# size, and valid files of unusual shape (tags spread over four times their count, a last tag
+# past 32 bits) within the larger of 4 times their size + 8 MB and their size + 2.5 times the
+# output. The files live in build/release/hostile/ and are deleted at the end.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -151,6 +153,82 @@ for shape in empty-node-blocks one-node-blocks empty-element-blocks one-point-bl
     fi
     rm -f "$file"
   done
+done
+
+# Valid files of unusual shape (text), each loaded within the larger of 4 times its size plus
+# 8 MB and its size plus 2.5 times the output (points x 12 + tetrahedra x 16 bytes), the mapped
+# file included: one node block of 2 million nodes tagged 1, 5, 9, ... (a tag range of four
+# times the node count); 2 million one-node blocks so tagged, and tagged 1, 2, 3, ...; and 10
+# million tetrahedra whose very last node tag is 2^32, so that their block is read again in
+# 64 bits.
+unusual_shape() {  # shape, count; the file on standard output
+  perl -e '
+    use strict; use warnings;
+    my ($shape, $n) = @ARGV;
+    binmode STDOUT;
+    print "\$MeshFormat\n4.1 0 8\n\$EndMeshFormat\n";
+    my $out = "";
+    my $flush = sub { if (length $out > 65536) { print $out; $out = ""; } };
+    if ($shape eq "spread-node-block") {
+      my $max = 4 * ($n - 1) + 1;
+      print "\$Nodes\n1 $n 1 $max\n3 1 0 $n\n";
+      for (my $i = 0; $i < $n; ++$i) { $out .= (4 * $i + 1) . "\n"; $flush->(); }
+      print $out, "0 0 0\n" x $n;
+      print "\$EndNodes\n\$Elements\n1 1 1 1\n3 1 4 1\n1 1 5 9 13\n\$EndElements\n";
+    } elsif ($shape eq "spread-node-blocks" || $shape eq "running-node-blocks") {
+      my $step = $shape eq "spread-node-blocks" ? 4 : 1;
+      my $max = $step * ($n - 1) + 1;
+      print "\$Nodes\n$n $n 1 $max\n";
+      for (my $i = 0; $i < $n; ++$i) {
+        $out .= "0 1 0 1\n" . ($step * $i + 1) . "\n0 0 0\n";
+        $flush->();
+      }
+      my @tags = map { $step * $_ + 1 } 0 .. 3;
+      print $out, "\$EndNodes\n\$Elements\n1 1 1 1\n3 1 4 1\n1 @tags\n\$EndElements\n";
+    } else {  # wide-last-tag
+      my $wide = 4294967296;
+      print "\$Nodes\n1 5 1 $wide\n3 1 0 5\n1\n2\n3\n4\n$wide\n";
+      print "0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 1 1\n\$EndNodes\n";
+      print "\$Elements\n1 $n 1 $n\n3 1 4 $n\n";
+      my $lines = "1 1 2 3 4\n" x 10000;
+      my $left = $n - 1;
+      for (; $left >= 10000; $left -= 10000) { print $lines; }
+      print "1 1 2 3 4\n" x $left, "1 1 2 3 $wide\n\$EndElements\n";
+    }
+  ' "$@"
+}
+for shape in spread-node-block:2000000 spread-node-blocks:2000000 running-node-blocks:2000000 \
+  wide-last-tag:10000000; do
+  file="$dir/${shape%%:*}.msh"
+  unusual_shape "${shape%%:*}" "${shape##*:}" >"$file"
+  bytes=$(stat -c %s "$file")
+  # The summary line: "FILE: P points, N primitives (T tetrahedra, ...".
+  if ! summary=$("$bin/tessaly-load" "$file" 2>/dev/null) ||
+    ! [[ $summary =~ :\ ([0-9]+)\ points,\ [0-9]+\ primitives\ \(([0-9]+)\ tetrahedra ]]; then
+    echo "$(basename "$file"): refused, but it should have been loaded (got: $summary)" >&2
+    failed=1
+    rm -f "$file"
+    continue
+  fi
+  output=$((BASH_REMATCH[1] * 12 + BASH_REMATCH[2] * 16))
+  limit_kb=$(((bytes * 4 + 8 * 1024 * 1024) / 1024))
+  if [ $(((bytes + output * 5 / 2) / 1024)) -gt "$limit_kb" ]; then
+    limit_kb=$(((bytes + output * 5 / 2) / 1024))
+  fi
+  peak_kb=$({ /usr/bin/time -f '%M' "$bin/tessaly-load" "$file" 2>&1 >/dev/null || true; } | tail -n 1)
+  if ! [[ $peak_kb =~ ^[0-9]+$ ]]; then
+    echo "$(basename "$file"): no peak resident size measured (got: $peak_kb)" >&2
+    failed=1
+    rm -f "$file"
+    continue
+  fi
+  printf '%-32s peak %7d KB (limit %d KB, file %d KB, output %d KB)\n' "$(basename "$file")" \
+    "$peak_kb" "$limit_kb" "$((bytes / 1024))" "$((output / 1024))"
+  if [ "$peak_kb" -gt "$limit_kb" ]; then
+    echo "$(basename "$file"): peak resident size above its bound" >&2
+    failed=1
+  fi
+  rm -f "$file"
 done
 
 # A valid header and 2 GB of NUL bytes, against cat reading the same file (from the page cache:
