@@ -332,6 +332,19 @@ TEST(UnstructuredMeshFromMsh, NumbersPointsInOrderOfFirstReference) {
 
 // Tags past 32 bits keep the element block's tags in 64 bits; a block of small tags after it
 // keeps 32. Every conversion gives the same mesh, whichever block comes first.
+// The owned roads move each node to the place of its point number, in place: long cycles of
+// moves, a node no tetrahedron names in between, and one that stays where it is.
+TEST(UnstructuredMeshFromMsh, PointsTakeTheirNodesAlongCyclesOfMoves) {
+  GenMesh file = mesh_with_nodes({tag_run(1, 4), tag_run(5, 4)});
+  add_tets(file, {8, 1, 7, 2, 6, 3, 5, 8});
+  const UnstructuredMesh mesh = convert_both(file);
+  EXPECT_EQ(to_vector(mesh.positions),
+            (std::vector<Position>{listed_at(8, 1, 3), listed_at(1, 0, 0), listed_at(7, 1, 2),
+                                   listed_at(2, 0, 1), listed_at(6, 1, 1), listed_at(3, 0, 2),
+                                   listed_at(5, 1, 0)}));
+  EXPECT_EQ(to_vector(mesh.cells.indices), (Tags{0, 1, 2, 3, 4, 5, 6, 0}));
+}
+
 TEST(UnstructuredMeshFromMsh, TagsPast32BitsInAnyBlock) {
   constexpr std::uint64_t kBig = (std::uint64_t{1} << 40) + 7;
   for (const bool big_first : {true, false}) {

@@ -89,11 +89,8 @@ UnstructuredMesh mesh_without_cells() {
 // Point numbers by node tag, in order of first reference, and the positions of those points.
 class PointNumbering {
  public:
-  PointNumbering(const MshNodeIndex& index, std::uint64_t index_count)
-      : index_(index),
-        point_of_(Vec<std::uint64_t>::filled(index.slot_count(), kNoPoint)),
-        positions_(Vec<Position>::with_capacity(
-            std::min<std::uint64_t>(index_count, index.node_count()))) {}
+  explicit PointNumbering(const MshNodeIndex& index)
+      : index_(index), point_of_(Vec<std::uint64_t>::filled(index.slot_count(), kNoPoint)) {}
 
   // Writes the point number of tags[i] to out[i] for every i below `count`, numbering the nodes
   // not met before. `out` may start where `tags` does, or before it in the same array (an Out
@@ -105,38 +102,87 @@ class PointNumbering {
   // since tags and numbers may share them.
   template <class Tag, class Out>
   std::size_t number(const Tag* tags, std::size_t count, Out* out) {
-    // Locals, so that the hot loop keeps no member or vector length in memory.
-    const MshNodeIndex& index = index_;
-    std::uint64_t* const point_of_slot = point_of_.data();
-    Vec<Position>& positions = positions_;
-    const unsigned char* const tag_bytes = reinterpret_cast<const unsigned char*>(tags);
-    unsigned char* const out_bytes = reinterpret_cast<unsigned char*>(out);
-    for (std::size_t i = 0; i < count; ++i) {
-      Tag tag;
-      std::memcpy(&tag, tag_bytes + i * sizeof tag, sizeof tag);
-      const std::uint64_t slot = index.find(tag);
-      if (slot == MshNodeIndex::kNoSlot) {
-        return i;
+    return index_.with_find([&](auto find_slot) {
+      // Locals, so that the hot loop keeps no member in memory.
+      std::uint64_t* const point_of_slot = point_of_.data();
+      std::uint64_t points = points_;
+      const unsigned char* const tag_bytes = reinterpret_cast<const unsigned char*>(tags);
+      unsigned char* const out_bytes = reinterpret_cast<unsigned char*>(out);
+      std::size_t i = 0;
+      for (; i < count; ++i) {
+        Tag tag;
+        std::memcpy(&tag, tag_bytes + i * sizeof tag, sizeof tag);
+        const std::uint64_t slot = find_slot(tag);
+        if (slot == MshNodeIndex::kNoSlot) {
+          break;
+        }
+        std::uint64_t point = point_of_slot[slot];
+        if (point == kNoPoint) {
+          point = points++;
+          point_of_slot[slot] = point;
+        }
+        const Out number = static_cast<Out>(point);
+        std::memcpy(out_bytes + i * sizeof number, &number, sizeof number);
       }
-      std::uint64_t point = point_of_slot[slot];
-      if (point == kNoPoint) {
-        point = positions.size();
-        positions.push_back(index.coordinates(slot));
-        point_of_slot[slot] = point;
-      }
-      const Out number = static_cast<Out>(point);
-      std::memcpy(out_bytes + i * sizeof number, &number, sizeof number);
-    }
-    return count;
+      points_ = points;
+      return i;
+    });
   }
 
-  Vec<Position> take_positions() { return std::move(positions_); }
+  // The positions of the points numbered, in a list of their own.
+  Vec<Position> gather_positions() const {
+    Vec<Position> positions = Vec<Position>::with_capacity(points_);
+    RawParts<Position> parts = positions.release();
+    for (std::uint64_t slot = 0; slot < point_of_.size(); ++slot) {
+      const std::uint64_t point = point_of_[slot];
+      if (point != kNoPoint) {
+        parts.data[point] = index_.coordinates(slot);
+      }
+    }
+    parts.length = points_;
+    return Vec<Position>::from_raw_parts(parts);
+  }
+
+  // The same, made in place of the index's coordinates (the section's array, x, y, z per slot),
+  // which the caller owns and hands over: each point's node moves to the place of its number
+  // (points are at most as many as slots), along the cycles of the moves, so that every node is
+  // read before another takes its place. The numbering is spent afterwards.
+  Vec<Position> positions_in_place(MshVector<double>& coordinates) {
+    TESSALY_ASSERT_EQ(coordinates.size(), 3 * point_of_.size());
+    Position* const nodes = reinterpret_cast<Position*>(coordinates.data());
+    std::uint64_t* const point_of_slot = point_of_.data();
+    for (std::uint64_t start = 0; start < point_of_.size(); ++start) {
+      std::uint64_t to = point_of_slot[start];
+      if (to == kNoPoint) {
+        continue;  // no point, or moved already
+      }
+      Position moving = nodes[start];
+      point_of_slot[start] = kNoPoint;
+      // A place whose node has no point, or has moved, takes the moving node and ends the cycle.
+      while (point_of_slot[to] != kNoPoint) {
+        const std::uint64_t next = point_of_slot[to];
+        const Position displaced = nodes[to];
+        nodes[to] = moving;
+        point_of_slot[to] = kNoPoint;
+        moving = displaced;
+        to = next;
+      }
+      nodes[to] = moving;
+    }
+    static_assert(sizeof(Position) == 3 * sizeof(double) && alignof(Position) == alignof(double),
+                  "a position is the x, y, z of a node");
+    // What lies past the points (nodes no tetrahedron names) goes back to the system.
+    coordinates.discard_past(3 * points_);
+    const MshArrayParts<double> parts = coordinates.release();
+    return Vec<Position>::from_raw_parts(
+        RawParts<Position>{reinterpret_cast<Position*>(parts.data), points_, parts.capacity / 3});
+  }
 
  private:
   const MshNodeIndex& index_;
   // Per slot of the index, the point number of its node once a tetrahedron has named it.
   Vec<std::uint64_t> point_of_;
-  Vec<Position> positions_;
+  std::uint64_t points_ = 0;
 };
 
 // The point numbers of a block's tags, of either width, written to `out`; the count numbered,
@@ -173,7 +219,7 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const Parsed
 
   const MshNodeIndex index(*parsed.nodes);
   const std::uint64_t index_count = checked_mul(counted.tetrahedra, kTetrahedronNodes);
-  PointNumbering numbering(index, index_count);
+  PointNumbering numbering(index);
   // Written through a pointer; the length is set once all indices are in.
   Vec<std::uint64_t> indices = Vec<std::uint64_t>::with_capacity(index_count);
   std::uint64_t* next_index = indices.data();
@@ -192,7 +238,7 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const Parsed
   }
   RawParts<std::uint64_t> filled = indices.release();
   filled.length = index_count;
-  return tetrahedron_mesh(numbering.take_positions(), std::move(cell_counts),
+  return tetrahedron_mesh(numbering.gather_positions(), std::move(cell_counts),
                           Vec<std::uint64_t>::from_raw_parts(filled));
 }
 
@@ -252,7 +298,7 @@ Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
   parsed.nodes->records = MshVector<MshNodeRecord>();
   parsed.nodes->listed_tags = MshVector<std::uint64_t>();
   const std::uint64_t index_count = checked_mul(counted.tetrahedra, kTetrahedronNodes);
-  PointNumbering numbering(index, index_count);
+  PointNumbering numbering(index);
   out.cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
   const bool over_narrow = sizeof(Out) <= 4 && counted.wide_blocks == 0;
   const bool over_wide = counted.wide_blocks == counted.blocks;
@@ -291,7 +337,12 @@ Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
     filled.length = written;
     out.numbers = Vec<Out>::from_raw_parts(filled);
   }
-  out.positions = numbering.take_positions();
+  // The positions take the place of the node coordinates, which nothing reads any more, where
+  // the array's room holds whole triples (as a section's array does unless it grew by a part of
+  // one); otherwise they get a list of their own.
+  MshVector<double>& coordinates = parsed.nodes->coordinates;
+  out.positions = coordinates.capacity() % 3 == 0 ? numbering.positions_in_place(coordinates)
+                                                  : numbering.gather_positions();
   return out;
 }
 

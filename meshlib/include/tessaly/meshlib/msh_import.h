@@ -66,6 +66,25 @@ class MshNodeIndex {
     return find_hashed(tag);
   }
 
+  // Calls f(find_slot) and returns what it returns, where find_slot(tag) answers as find(tag)
+  // but is made for this index's form: a loop over many tags inside f takes the form's branch
+  // once, not once per tag.
+  template <class F>
+  decltype(auto) with_find(F&& f) const {
+    switch (kind_) {
+      case Kind::Sequential:
+        return f([first = first_tag_, listed = listed_](std::uint64_t tag) noexcept {
+          const std::uint64_t slot = tag - first;
+          return slot < listed ? slot : kNoSlot;
+        });
+      case Kind::Ranked:
+        return f([this](std::uint64_t tag) noexcept { return find_ranked(tag); });
+      case Kind::Hashed:
+        break;
+    }
+    return f([this](std::uint64_t tag) noexcept { return find_hashed(tag); });
+  }
+
   // The number of listed nodes, repeated tags included.
   std::uint64_t slot_count() const noexcept { return listed_; }
 
