@@ -160,6 +160,12 @@ TEST(Position, VectorHandleBlockWrites) {
   UT_Vector3F read[2];
   GA_ROHandleV3(gdp.getP()).getBlock(0, 2, read);
   EXPECT_EQ(read[0], UT_Vector3F(1, 2, 3));
+  // Every stride-th vector of the caller's array, into single-precision P.
+  const UT_Vector3F spread[] = {{7, 8, 9}, {0, 0, 0}, {10, 11, 12}};
+  GA_RWHandleV3(gdp.getP()).setBlock(1, 2, spread, 2);
+  EXPECT_EQ(gdp.getPos3(1), UT_Vector3F(7, 8, 9));
+  EXPECT_EQ(gdp.getPos3(2), UT_Vector3F(10, 11, 12));
+  EXPECT_EQ(gdp.getPos3(0), UT_Vector3F(1, 2, 3));
 }
 
 TEST(Position, StorageCanChangeAfterwards) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <variant>
 
+#include <GA/GA_Handle.h>
 #include <GA/GA_Types.h>
 #include <GEO/GEO_Detail.h>
 #include <GEO/GEO_PolyCounts.h>
@@ -68,13 +69,21 @@ PointBlock append_points(GEO_Detail& detail, const Vec<double>& positions) {
   return {start, count};
 }
 
-// The same from the triples of a positions view.
+// The same from the triples of a positions view, written a stretch at a time through a block
+// write of P (the same values setPos3 writes one point at a time).
 PointBlock append_points(GEO_Detail& detail, Span<Position> positions) {
   const GA_Size count = static_cast<GA_Size>(positions.size());
   const GA_Offset start = detail.appendPointBlock(count);
   const Position* xyz = positions.data();
-  for (GA_Size k = 0; k < count; ++k) {
-    detail.setPos3(start + k, host_position(xyz[k].data()));
+  GA_RWHandleV3 p(detail.getP());
+  constexpr GA_Size kStretch = 1024;
+  UT_Vector3F stretch[kStretch];
+  for (GA_Size done = 0; done < count; done += kStretch) {
+    const GA_Size n = count - done < kStretch ? count - done : kStretch;
+    for (GA_Size k = 0; k < n; ++k) {
+      stretch[k] = host_position(xyz[done + k].data());
+    }
+    p.setBlock(start + done, n, stretch);
   }
   return {start, count};
 }

@@ -25,13 +25,15 @@ bool point_numbers_fit(Span<std::uint64_t> indices, std::uint64_t vertex_count) 
 }
 
 bool narrow_point_numbers_fit(Span<std::uint32_t> numbers, std::uint64_t vertex_count) noexcept {
-  // No early exit, as below.
-  std::uint32_t highest = 0;
+  // No early exit, as below; each number is compared with the limit (at most 2^31, so it fits
+  // the numbers' type), which keeps the loop's only chain from one step to the next an or.
+  const std::uint32_t limit = static_cast<std::uint32_t>(point_number_limit(vertex_count));
+  std::uint32_t beyond = 0;
   const std::uint32_t* data = numbers.data();
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    highest = data[i] > highest ? data[i] : highest;
+    beyond |= data[i] >= limit ? 1u : 0u;
   }
-  return numbers.empty() || highest < point_number_limit(vertex_count);
+  return beyond == 0;
 }
 
 bool narrow_point_numbers(const std::uint64_t* indices, std::size_t count,

@@ -139,8 +139,11 @@ class GA_RWHandleT : public GA_ROHandleT<T> {
       a.template setValues<T>(start, n, data, stride, comp);
     } else {
       a.checkBlock(start, n, comp + 2, "GA_RWHandleT::setBlock");
-      for (GA_Size i = 0; i < n; ++i) {
-        set(start + i, comp, data[i * stride]);
+      // Component by component: what set() writes element by element, checked once.
+      static_assert(sizeof(T) == 3 * sizeof(Scalar), "a vector is its three components");
+      const Scalar* values = reinterpret_cast<const Scalar*>(data);
+      for (int c = 0; c < 3; ++c) {
+        a.template setValues<Scalar>(start, n, values + c, 3 * stride, comp + c);
       }
     }
   }
