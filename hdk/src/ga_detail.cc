@@ -207,12 +207,6 @@ void GA_Detail::setVertexPoint(GA_Offset vertex, GA_Offset point) {
   myVertexPoints.set(static_cast<size_t>(vertex), point);
 }
 
-GA_PrimitiveTypeId GA_Detail::getPrimitiveTypeId(GA_Offset prim) const noexcept {
-  const GA_PrimitiveList::Run* run =
-      myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
-  return run ? GA_PrimitiveTypeId(run->type) : GA_PRIMNONE;
-}
-
 GA_Size GA_Detail::getPrimitiveVertexCount(GA_Offset prim) const noexcept {
   const GA_PrimitiveList::Run* run =
       myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
@@ -435,7 +429,7 @@ GA_Attribute* GA_Detail::addTupleAttribute(GA_Storage storage, GA_AttributeOwner
   }
 }
 
-const GA_PrimitiveList::Run* GA_PrimitiveList::find(GA_Offset offset) const noexcept {
+const GA_PrimitiveList::Run* GA_PrimitiveList::findRun(GA_Offset offset) const noexcept {
   const auto holds = [offset](const Run& run) {
     return offset >= run.first && offset - run.first < run.count;
   };

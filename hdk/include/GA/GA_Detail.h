@@ -110,7 +110,13 @@ class GA_Detail {
 
   // A primitive's type, vertex count, vertices and closed flag; GA_PRIMNONE, 0,
   // GA_INVALID_OFFSET and false when no primitive lives at `prim` or `i` is out of range.
-  GA_PrimitiveTypeId getPrimitiveTypeId(GA_Offset prim) const noexcept;
+  GA_PrimitiveTypeId getPrimitiveTypeId(GA_Offset prim) const noexcept {
+    // Defined here, as the index map's queries, so that walks over millions of primitives stay
+    // cheap.
+    const GA_PrimitiveList::Run* run =
+        myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
+    return run ? GA_PrimitiveTypeId(run->type) : GA_PRIMNONE;
+  }
   GA_Size getPrimitiveVertexCount(GA_Offset prim) const noexcept;
   GA_Offset getPrimitiveVertexOffset(GA_Offset prim, GA_Size i) const noexcept;
   bool getPrimitiveClosedFlag(GA_Offset prim) const noexcept;

@@ -45,8 +45,19 @@ class GA_PrimitiveList {
     bool closed;
   };
 
-  // The run that holds primitive offset `offset`, or null.
-  const Run* find(GA_Offset offset) const noexcept;
+  // The run that holds primitive offset `offset`, or null. The run the previous lookup found
+  // answers here, so that a walk in offset order costs a comparison per primitive.
+  const Run* find(GA_Offset offset) const noexcept {
+    if (myLastFound < myRuns.size()) {
+      const Run& run = myRuns[myLastFound];
+      if (offset >= run.first && offset - run.first < run.count) {
+        return &run;
+      }
+    }
+    return findRun(offset);
+  }
+  // find() for any other run.
+  const Run* findRun(GA_Offset offset) const noexcept;
   // Makes room for `runs` more runs, so that appending them cannot fail.
   void reserveRuns(size_t runs);
   // Appends `count` primitives from offset `first` on, after every run there is; extends the last
