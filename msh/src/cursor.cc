@@ -54,7 +54,8 @@ const char* msh_quick_size_run(const char* p, const char* end, unsigned count,
   classify_window(p, spaces, digits);
   // The first byte of every number (not whitespace, after whitespace or at the window's start)
   // and the whitespace byte that ends each one: the k-th of each belong to the k-th number, and
-  // taking them one by one is all that the numbers wait on.
+  // taking them one by one is all that the numbers wait on. A value is worked out from its bytes
+  // as if they were digits; that they are is checked once for all of them at the end.
   std::uint64_t starts = ~spaces & ((spaces << 1) | 1);
   std::uint64_t stops = spaces & (~spaces << 1);
   unsigned stop = 0;
@@ -67,8 +68,7 @@ const char* msh_quick_size_run(const char* p, const char* end, unsigned count,
     starts &= starts - 1;
     stops &= stops - 1;
     const unsigned length = stop - start;
-    const std::uint64_t run = ((std::uint64_t{1} << length) - 1) << start;
-    if (length > 16 || (digits & run) != run) {
+    if (length > 16) {
       return nullptr;
     }
     std::uint64_t high;
@@ -81,6 +81,10 @@ const char* msh_quick_size_run(const char* p, const char* end, unsigned count,
       values[k] = msh_digits_value(high, 8) * msh_power_of_ten(length - 8) +
                   msh_digits_value(low, length - 8);
     }
+  }
+  // Every byte up to the last number's end is whitespace or a digit (a stop is below 64).
+  if ((~spaces & ~digits & ((std::uint64_t{1} << stop) - 1)) != 0) {
+    return nullptr;
   }
   return p + stop;
 }
