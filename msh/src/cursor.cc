@@ -44,8 +44,12 @@ void classify_window(const char* p, std::uint64_t& spaces, std::uint64_t& digits
 
 }  // namespace
 
-const char* msh_quick_size_run(const char* p, const char* end, unsigned count,
-                               std::uint64_t* values) noexcept {
+namespace {
+
+// msh_quick_size_run, leaving the values before values[first_value] unwritten.
+template <unsigned first_value>
+const char* quick_sizes(const char* p, const char* end, unsigned count,
+                        std::uint64_t* values) noexcept {
   if (end - p < 96 || count > 16) {
     return nullptr;
   }
@@ -71,6 +75,9 @@ const char* msh_quick_size_run(const char* p, const char* end, unsigned count,
     if (length > 16) {
       return nullptr;
     }
+    if (k < first_value) {
+      continue;
+    }
     std::uint64_t high;
     std::memcpy(&high, p + start, 8);
     if (length <= 8) {
@@ -87,6 +94,18 @@ const char* msh_quick_size_run(const char* p, const char* end, unsigned count,
     return nullptr;
   }
   return p + stop;
+}
+
+}  // namespace
+
+const char* msh_quick_size_run(const char* p, const char* end, unsigned count,
+                               std::uint64_t* values) noexcept {
+  return quick_sizes<0>(p, end, count, values);
+}
+
+const char* msh_quick_element_line(const char* p, const char* end, unsigned count,
+                                   std::uint64_t* values) noexcept {
+  return quick_sizes<1>(p, end, count, values);
 }
 
 double msh_out_of_range_real(const char* start, const char* next) noexcept {

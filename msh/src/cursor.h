@@ -109,6 +109,11 @@ inline const char* msh_quick_size(const char* p, const char* end, std::uint64_t&
 const char* msh_quick_size_run(const char* p, const char* end, unsigned count,
                                std::uint64_t* values) noexcept;
 
+// The same for an element's line, whose first number (the element's tag) is checked as the
+// others but not kept: values[0] is left unwritten.
+const char* msh_quick_element_line(const char* p, const char* end, unsigned count,
+                                   std::uint64_t* values) noexcept;
+
 // The value of a real that std::from_chars found out of range, [start, next) being its digits,
 // point and exponent (no leading '+'): infinity when its magnitude is beyond the double range,
 // zero below it, with its sign.

@@ -411,7 +411,7 @@ inline bool next_text_size(MshCursor& c, const char*& p, std::uint64_t& value) {
   return read;
 }
 
-// At most this many numbers per element are read as one line (msh_quick_size_run).
+// At most this many numbers per element are read as one line (msh_quick_element_line).
 constexpr std::uint32_t kQuickLineNumbers = 8;
 
 // The same for text, appending to `tags`; `wide_tags` is set (and false returned, nothing
@@ -426,15 +426,17 @@ bool text_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, MshVector<T
   const bool by_lines = per + 1 <= kQuickLineNumbers;
   const std::uint64_t stretch = text_stretch(per);
   constexpr std::uint64_t kLargest = static_cast<Tag>(~std::uint64_t{0});
+  std::uint64_t asked = 0;  // the elements whose memory has been asked for
   for (std::uint64_t i = 0; i < n; ++i) {
-    if (i % stretch == 0) {
+    if (i == asked) {
       tags.populate(base + i * per, stretch * per);
+      asked = i + stretch;
     }
     if (by_lines) {
       // The element tag (checked, not kept) and the node tags in one go, where they all have
       // the common form; otherwise number by number below.
       std::uint64_t values[kQuickLineNumbers];
-      if (const char* next = msh_quick_size_run(p, end, per + 1, values)) {
+      if (const char* next = msh_quick_element_line(p, end, per + 1, values)) {
         std::uint64_t largest = 0;
         for (std::uint32_t j = 0; j < per; ++j) {
           largest = std::max(largest, values[j + 1]);

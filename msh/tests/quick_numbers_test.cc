@@ -1,5 +1,6 @@
-// The element lines' quick road (msh_quick_size_run) against the number-by-number one: where it
-// answers, it gives what reading the numbers one by one gives; it declines every other form.
+// The element lines' quick road (msh_quick_size_run, msh_quick_element_line) against the
+// number-by-number one: where it answers, it gives what reading the numbers one by one gives; it
+// declines every other form.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,6 +30,16 @@ TEST_P(QuickSizeRun, AgreesWithTheNumberByNumberRoad) {
   const char* next =
       msh_quick_size_run(text.data(), text.data() + text.size(), c.count, values.data());
   ASSERT_EQ(next != nullptr, c.answers);
+  // The element line's form answers alike, with every value but the first.
+  std::vector<std::uint64_t> line(16, 0);
+  const char* line_next =
+      msh_quick_element_line(text.data(), text.data() + text.size(), c.count, line.data());
+  EXPECT_EQ(line_next, next);
+  if (next != nullptr && c.count > 0) {
+    EXPECT_EQ(line[0], 0u);
+    EXPECT_EQ(std::vector<std::uint64_t>(line.begin() + 1, line.begin() + c.count),
+              std::vector<std::uint64_t>(values.begin() + 1, values.begin() + c.count));
+  }
   if (!c.answers) {
     return;
   }
