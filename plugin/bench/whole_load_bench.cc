@@ -253,6 +253,17 @@ void bench(const Case& c, const std::string& dir, const std::string& bin, int ru
 
 constexpr const char* kUsage = "usage: whole_load_bench [--runs N] [--large] [--dir DIR]\n";
 
+// What the limit is and what the targets are.
+void print_limit(int runs) {
+  std::printf(
+      "%d alternating runs each. The limit: one process (load_limit) that reads the file from the\n"
+      "page cache through a reused 1 MiB buffer, then touches fresh anonymous memory of the\n"
+      "output's size (points x 12 + tetrahedra x 16 bytes) once per 4 KiB page. Targets:\n"
+      "tessaly-load within %.1f x the limit (binary) and %.1f x (text), medians; its peak within\n"
+      "the file's size + %.1f x the output's.\n",
+      runs, kBinaryTarget, kTextTarget, kPeakOutputs);
+}
+
 void print_help() {
   std::fputs(kUsage, stdout);
   std::fputs(
@@ -263,6 +274,7 @@ void print_help() {
       "  --dir DIR  where the files are written (default: whole_load/ beside bin/)\n"
       "  --help     print this help and exit\n",
       stdout);
+  print_limit(5);
 }
 
 // A whole number of at least 1, or 0 for anything else.
@@ -320,13 +332,7 @@ int main(int argc, char** argv) {
       {"tets-15M", 136, false, true},
       {"tets-15M-binary", 136, true, true},
   };
-  std::printf(
-      "%d alternating runs each. The limit: one process (load_limit) that reads the file from the\n"
-      "page cache through a reused 1 MiB buffer, then touches fresh anonymous memory of the\n"
-      "output's size (points x 12 + tetrahedra x 16 bytes) once per 4 KiB page. Targets:\n"
-      "tessaly-load within %.1f x the limit (binary) and %.1f x (text), medians; its peak within\n"
-      "the file's size + %.1f x the output's.\n",
-      runs, kBinaryTarget, kTextTarget, kPeakOutputs);
+  print_limit(runs);
   for (const Case& c : cases) {
     if (!c.large || large) {
       bench(c, dir, bin, runs);
