@@ -6,6 +6,7 @@
 #include <string>
 
 #include "element_types.h"
+#include "quick_sizes.h"
 
 namespace tessaly {
 namespace {
@@ -411,14 +412,16 @@ inline bool next_text_size(MshCursor& c, const char*& p, std::uint64_t& value) {
   return read;
 }
 
-// At most this many numbers per element are read as one line (msh_quick_element_line).
+// At most this many numbers per element are read as one line (msh_quick_sizes).
 constexpr std::uint32_t kQuickLineNumbers = 8;
 
 // The same for text, appending to `tags`; `wide_tags` is set (and false returned, nothing
-// recorded) at the first tag that does not fit a 32-bit Tag.
-template <class Tag>
-bool text_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, MshVector<Tag>& tags,
-                   bool& wide_tags) {
+// recorded) at the first tag that does not fit a 32-bit Tag. Nodes is a compile-time node count,
+// or 0 for one known only at run time, as in copy_elements.
+template <class Tag, unsigned Nodes>
+bool text_elements_of(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per, MshVector<Tag>& tags,
+                      bool& wide_tags) {
+  const std::uint32_t per = Nodes != 0 ? Nodes : nodes_per;
   const std::size_t base = tags.size();
   Tag* nodes = tags.data() + base;
   const char* p = c.pos();
@@ -436,7 +439,7 @@ bool text_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, MshVector<T
       // The element tag (checked, not kept) and the node tags in one go, where they all have
       // the common form; otherwise number by number below.
       std::uint64_t values[kQuickLineNumbers];
-      if (const char* next = msh_quick_element_line(p, end, per + 1, values)) {
+      if (const char* next = msh_quick_sizes<1>(p, end, per + 1, values)) {
         std::uint64_t largest = 0;
         for (std::uint32_t j = 0; j < per; ++j) {
           largest = std::max(largest, values[j + 1]);
@@ -466,6 +469,19 @@ bool text_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, MshVector<T
   }
   c.set_pos(p);
   return true;
+}
+
+template <class Tag>
+bool text_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, MshVector<Tag>& tags,
+                   bool& wide_tags) {
+  switch (per) {
+    case 4:
+      return text_elements_of<Tag, 4>(c, n, per, tags, wide_tags);
+    case 3:
+      return text_elements_of<Tag, 3>(c, n, per, tags, wide_tags);
+    default:
+      return text_elements_of<Tag, 0>(c, n, per, tags, wide_tags);
+  }
 }
 
 // Appends a block's n elements of `per` nodes to `tags`, recording where they start.

@@ -1,0 +1,99 @@
+// The quick road of the reader's text size values, defined here so that a loop over many lines
+// (an element block) compiles it in place, with its count known where the caller knows it.
+// msh_quick_size_run and msh_quick_element_line (cursor.h) are its forms for other callers.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "cursor.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tessaly {
+
+// Bit i tells whether byte i of the 64 at p is whitespace (`digits`: an ASCII digit).
+inline void msh_classify_window(const char* p, std::uint64_t& spaces,
+                                std::uint64_t& digits) noexcept {
+  spaces = 0;
+  digits = 0;
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i four = _mm_set1_epi8(4);
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  for (int part = 0; part < 4; ++part) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+    // Tab to carriage return: v - '\t' at most 4, unsigned.
+    const __m128i control = _mm_sub_epi8(v, tab);
+    const __m128i is_control = _mm_cmpeq_epi8(_mm_min_epu8(control, four), control);
+    const __m128i is_space = _mm_or_si128(_mm_cmpeq_epi8(v, blank), is_control);
+    const __m128i digit = _mm_sub_epi8(v, zero);
+    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit);
+    spaces |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(is_space)))
+              << (16 * part);
+    digits |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(is_digit)))
+              << (16 * part);
+  }
+#else
+  for (int i = 0; i < 64; ++i) {
+    spaces |= static_cast<std::uint64_t>(msh_is_space(p[i])) << i;
+    digits |= static_cast<std::uint64_t>(p[i] >= '0' && p[i] <= '9') << i;
+  }
+#endif
+}
+
+// msh_quick_size_run, leaving the values before values[first_value] unwritten.
+template <unsigned first_value>
+inline const char* msh_quick_sizes(const char* p, const char* end, unsigned count,
+                                   std::uint64_t* values) noexcept {
+  if (end - p < 96 || count > 16) {
+    return nullptr;
+  }
+  std::uint64_t spaces;
+  std::uint64_t digits;
+  msh_classify_window(p, spaces, digits);
+  // The first byte of every number (not whitespace, after whitespace or at the window's start)
+  // and the whitespace byte that ends each one: the k-th of each belong to the k-th number, and
+  // taking them one by one is all that the numbers wait on. A value is worked out from its bytes
+  // as if they were digits; that they are is checked once for all of them at the end.
+  std::uint64_t starts = ~spaces & ((spaces << 1) | 1);
+  std::uint64_t stops = spaces & (~spaces << 1);
+  unsigned stop = 0;
+  for (unsigned k = 0; k < count; ++k) {
+    if (stops == 0) {
+      return nullptr;
+    }
+    const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
+    stop = static_cast<unsigned>(__builtin_ctzll(stops));
+    starts &= starts - 1;
+    stops &= stops - 1;
+    const unsigned length = stop - start;
+    if (length > 16) {
+      return nullptr;
+    }
+    if (k < first_value) {
+      continue;
+    }
+    std::uint64_t high;
+    std::memcpy(&high, p + start, 8);
+    if (length <= 8) {
+      values[k] = msh_digits_value(high, length);
+    } else {
+      std::uint64_t low;
+      std::memcpy(&low, p + start + 8, 8);
+      values[k] = msh_digits_value(high, 8) * msh_power_of_ten(length - 8) +
+                  msh_digits_value(low, length - 8);
+    }
+  }
+  // Every byte up to the last number's end is whitespace or a digit (a stop is below 64).
+  if ((~spaces & ~digits & ((std::uint64_t{1} << stop) - 1)) != 0) {
+    return nullptr;
+  }
+  return p + stop;
+}
+
+}  // namespace tessaly
