@@ -15,6 +15,9 @@ need ninja || missing+=(ninja-build)
 need g++ || missing+=(g++)
 [ -d /usr/src/googletest ] || missing+=(libgtest-dev libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+# Header-only: the reader's reals and the shortest float texts.
+[ -f /usr/include/fast_float/fast_float.h ] || missing+=(libfast-float-dev)
+[ -f /usr/include/fmt/format.h ] || missing+=(libfmt-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   apt-get update -qq && apt-get install -y -qq "${missing[@]}"
