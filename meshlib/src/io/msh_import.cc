@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::uint8_t kTetrahedronElementType = 4;
 constexpr std::uint64_t kTetrahedronNodes = 4;
-constexpr std::uint64_t kNoPoint = ~std::uint64_t{0};
 
 bool is_tetrahedron_block(const MshElementBlock& block) {
   return block.element_type == kTetrahedronElementType && block.element_count != 0;
@@ -87,10 +86,18 @@ UnstructuredMesh mesh_without_cells() {
 }
 
 // Point numbers by node tag, in order of first reference, and the positions of those points.
+// Each slot's point number is kept in 32 bits while the slots are fewer than 2^32 - 1 (then so
+// are the points), else in 64.
 class PointNumbering {
  public:
-  explicit PointNumbering(const MshNodeIndex& index)
-      : index_(index), point_of_(Vec<std::uint64_t>::filled(index.slot_count(), kNoPoint)) {}
+  explicit PointNumbering(const MshNodeIndex& index) : index_(index) {
+    narrow_ = index.slot_count() < kNone<std::uint32_t>;
+    if (narrow_) {
+      narrow_point_of_ = Vec<std::uint32_t>::filled(index.slot_count(), kNone<std::uint32_t>);
+    } else {
+      wide_point_of_ = Vec<std::uint64_t>::filled(index.slot_count(), kNone<std::uint64_t>);
+    }
+  }
 
   // Writes the point number of tags[i] to out[i] for every i below `count`, numbering the nodes
   // not met before. `out` may start where `tags` does, or before it in the same array (an Out
@@ -102,10 +109,34 @@ class PointNumbering {
   // since tags and numbers may share them.
   template <class Tag, class Out>
   std::size_t number(const Tag* tags, std::size_t count, Out* out) {
+    return narrow_ ? number_with(narrow_point_of_.data(), tags, count, out)
+                   : number_with(wide_point_of_.data(), tags, count, out);
+  }
+
+  // The positions of the points numbered, in a list of their own.
+  Vec<Position> gather_positions() const {
+    return narrow_ ? gather_with(narrow_point_of_) : gather_with(wide_point_of_);
+  }
+
+  // The same, made in place of the index's coordinates (the section's array, x, y, z per slot),
+  // which the caller owns and hands over: each point's node moves to the place of its number
+  // (points are at most as many as slots), along the cycles of the moves, so that every node is
+  // read before another takes its place. The numbering is spent afterwards.
+  Vec<Position> positions_in_place(MshVector<double>& coordinates) {
+    return narrow_ ? in_place_with(narrow_point_of_, coordinates)
+                   : in_place_with(wide_point_of_, coordinates);
+  }
+
+ private:
+  template <class Point>
+  static constexpr Point kNone = static_cast<Point>(~std::uint64_t{0});
+
+  template <class Point, class Tag, class Out>
+  std::size_t number_with(Point* const point_of_slot, const Tag* tags, std::size_t count,
+                          Out* out) {
     return index_.with_find([&](auto find_slot) {
       // Locals, so that the hot loop keeps no member in memory.
-      std::uint64_t* const point_of_slot = point_of_.data();
-      std::uint64_t points = points_;
+      Point points = static_cast<Point>(points_);
       const unsigned char* const tag_bytes = reinterpret_cast<const unsigned char*>(tags);
       unsigned char* const out_bytes = reinterpret_cast<unsigned char*>(out);
       std::size_t i = 0;
@@ -116,8 +147,8 @@ class PointNumbering {
         if (slot == MshNodeIndex::kNoSlot) {
           break;
         }
-        std::uint64_t point = point_of_slot[slot];
-        if (point == kNoPoint) {
+        Point point = point_of_slot[slot];
+        if (point == kNone<Point>) {
           point = points++;
           point_of_slot[slot] = point;
         }
@@ -129,13 +160,13 @@ class PointNumbering {
     });
   }
 
-  // The positions of the points numbered, in a list of their own.
-  Vec<Position> gather_positions() const {
+  template <class Point>
+  Vec<Position> gather_with(const Vec<Point>& point_of) const {
     Vec<Position> positions = Vec<Position>::with_capacity(points_);
     RawParts<Position> parts = positions.release();
-    for (std::uint64_t slot = 0; slot < point_of_.size(); ++slot) {
-      const std::uint64_t point = point_of_[slot];
-      if (point != kNoPoint) {
+    for (std::uint64_t slot = 0; slot < point_of.size(); ++slot) {
+      const Point point = point_of[slot];
+      if (point != kNone<Point>) {
         parts.data[point] = index_.coordinates(slot);
       }
     }
@@ -143,27 +174,24 @@ class PointNumbering {
     return Vec<Position>::from_raw_parts(parts);
   }
 
-  // The same, made in place of the index's coordinates (the section's array, x, y, z per slot),
-  // which the caller owns and hands over: each point's node moves to the place of its number
-  // (points are at most as many as slots), along the cycles of the moves, so that every node is
-  // read before another takes its place. The numbering is spent afterwards.
-  Vec<Position> positions_in_place(MshVector<double>& coordinates) {
-    TESSALY_ASSERT_EQ(coordinates.size(), 3 * point_of_.size());
+  template <class Point>
+  Vec<Position> in_place_with(Vec<Point>& point_of, MshVector<double>& coordinates) {
+    TESSALY_ASSERT_EQ(coordinates.size(), 3 * point_of.size());
     Position* const nodes = reinterpret_cast<Position*>(coordinates.data());
-    std::uint64_t* const point_of_slot = point_of_.data();
-    for (std::uint64_t start = 0; start < point_of_.size(); ++start) {
+    Point* const point_of_slot = point_of.data();
+    for (std::uint64_t start = 0; start < point_of.size(); ++start) {
       std::uint64_t to = point_of_slot[start];
-      if (to == kNoPoint) {
+      if (to == kNone<Point>) {
         continue;  // no point, or moved already
       }
       Position moving = nodes[start];
-      point_of_slot[start] = kNoPoint;
+      point_of_slot[start] = kNone<Point>;
       // A place whose node has no point, or has moved, takes the moving node and ends the cycle.
-      while (point_of_slot[to] != kNoPoint) {
+      while (point_of_slot[to] != kNone<Point>) {
         const std::uint64_t next = point_of_slot[to];
         const Position displaced = nodes[to];
         nodes[to] = moving;
-        point_of_slot[to] = kNoPoint;
+        point_of_slot[to] = kNone<Point>;
         moving = displaced;
         to = next;
       }
@@ -178,10 +206,12 @@ class PointNumbering {
         RawParts<Position>{reinterpret_cast<Position*>(parts.data), points_, parts.capacity / 3});
   }
 
- private:
   const MshNodeIndex& index_;
-  // Per slot of the index, the point number of its node once a tetrahedron has named it.
-  Vec<std::uint64_t> point_of_;
+  // Per slot of the index, the point number of its node once a tetrahedron has named it, in
+  // one of the two widths.
+  bool narrow_ = true;
+  Vec<std::uint32_t> narrow_point_of_;
+  Vec<std::uint64_t> wide_point_of_;
   std::uint64_t points_ = 0;
 };
 
