@@ -14,9 +14,12 @@
 
 namespace tessaly {
 
-// Bit i tells whether byte i of the 64 at p is whitespace (`digits`: an ASCII digit).
+// Bit i tells whether byte i of the first 16 * Parts (at most 64) at p is whitespace (`digits`: an
+// ASCII digit); the bits past them are clear.
+template <int Parts>
 inline void msh_classify_window(const char* p, std::uint64_t& spaces,
                                 std::uint64_t& digits) noexcept {
+  static_assert(Parts >= 1 && Parts <= 4, "a window of at most 64 bytes");
   spaces = 0;
   digits = 0;
 #if defined(__SSE2__)
@@ -25,7 +28,7 @@ inline void msh_classify_window(const char* p, std::uint64_t& spaces,
   const __m128i four = _mm_set1_epi8(4);
   const __m128i zero = _mm_set1_epi8('0');
   const __m128i nine = _mm_set1_epi8(9);
-  for (int part = 0; part < 4; ++part) {
+  for (int part = 0; part < Parts; ++part) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
     // Tab to carriage return: v - '\t' at most 4, unsigned.
     const __m128i control = _mm_sub_epi8(v, tab);
@@ -39,23 +42,18 @@ inline void msh_classify_window(const char* p, std::uint64_t& spaces,
               << (16 * part);
   }
 #else
-  for (int i = 0; i < 64; ++i) {
+  for (int i = 0; i < 16 * Parts; ++i) {
     spaces |= static_cast<std::uint64_t>(msh_is_space(p[i])) << i;
     digits |= static_cast<std::uint64_t>(p[i] >= '0' && p[i] <= '9') << i;
   }
 #endif
 }
 
-// msh_quick_size_run, leaving the values before values[first_value] unwritten.
+// The numbers of msh_quick_sizes in a classified window (bits past it clear, which ends every
+// number before them), leaving the values before values[first_value] unwritten.
 template <unsigned first_value>
-inline const char* msh_quick_sizes(const char* p, const char* end, unsigned count,
-                                   std::uint64_t* values) noexcept {
-  if (end - p < 96 || count > 16) {
-    return nullptr;
-  }
-  std::uint64_t spaces;
-  std::uint64_t digits;
-  msh_classify_window(p, spaces, digits);
+inline const char* msh_quick_numbers(const char* p, std::uint64_t spaces, std::uint64_t digits,
+                                     unsigned count, std::uint64_t* values) noexcept {
   // The first byte of every number (not whitespace, after whitespace or at the window's start)
   // and the whitespace byte that ends each one: the k-th of each belong to the k-th number, and
   // taking them one by one is all that the numbers wait on. A value is worked out from its bytes
@@ -94,6 +92,24 @@ inline const char* msh_quick_sizes(const char* p, const char* end, unsigned coun
     return nullptr;
   }
   return p + stop;
+}
+
+// msh_quick_size_run, leaving the values before values[first_value] unwritten. Most lines end
+// within 48 bytes, whose classification is tried first; the whole window where they do not.
+template <unsigned first_value>
+inline const char* msh_quick_sizes(const char* p, const char* end, unsigned count,
+                                   std::uint64_t* values) noexcept {
+  if (end - p < 96 || count > 16) {
+    return nullptr;
+  }
+  std::uint64_t spaces;
+  std::uint64_t digits;
+  msh_classify_window<3>(p, spaces, digits);
+  if (const char* next = msh_quick_numbers<first_value>(p, spaces, digits, count, values)) {
+    return next;
+  }
+  msh_classify_window<4>(p, spaces, digits);
+  return msh_quick_numbers<first_value>(p, spaces, digits, count, values);
 }
 
 }  // namespace tessaly

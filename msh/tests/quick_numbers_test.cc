@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuickCase{"ALetterPastTheNumbersRead", "1 2 x", 2, true, {1, 2}, 3},
         QuickCase{"ALeadingPlus", "1 +2", 2, false, {}, 0},
         QuickCase{"ANegativeNumber", "1 -2", 2, false, {}, 0},
+        QuickCase{"PastFortyEightBytes", std::string(50, ' ') + "1 2", 2, true, {1, 2}, 53},
         QuickCase{"NotAllInTheWindow", std::string(61, ' ') + "1 2", 2, false, {}, 0}),
     [](const ::testing::TestParamInfo<QuickCase>& info) { return info.param.name; });
 
