@@ -435,10 +435,10 @@ const GA_PrimitiveList::Run* GA_PrimitiveList::findRun(GA_Offset offset) const n
   };
   const size_t runs = myRuns.size();
   if (myLastFound < runs && holds(myRuns[myLastFound])) {
-    return &myRuns[myLastFound];
+    return myLastRun = &myRuns[myLastFound];
   }
   if (myLastFound + 1 < runs && holds(myRuns[myLastFound + 1])) {
-    return &myRuns[++myLastFound];
+    return myLastRun = &myRuns[++myLastFound];
   }
   // The last run that starts at or before `offset`.
   const auto after = std::upper_bound(myRuns.begin(), myRuns.end(), offset,
@@ -447,10 +447,11 @@ const GA_PrimitiveList::Run* GA_PrimitiveList::findRun(GA_Offset offset) const n
     return nullptr;
   }
   myLastFound = static_cast<size_t>(after - myRuns.begin()) - 1;
-  return &myRuns[myLastFound];
+  return myLastRun = &myRuns[myLastFound];
 }
 
 void GA_PrimitiveList::reserveRuns(size_t runs) {
+  myLastRun = nullptr;
   myRuns.reserve(myRuns.size() + runs);
 }
 
@@ -468,6 +469,7 @@ void GA_PrimitiveList::appendRun(GA_Offset first, GA_Size count, GA_Offset first
       return;
     }
   }
+  myLastRun = nullptr;
   myRuns.push_back(Run{first, count, first_vertex, size, type, closed});
 }
 

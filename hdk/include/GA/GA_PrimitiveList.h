@@ -48,11 +48,9 @@ class GA_PrimitiveList {
   // The run that holds primitive offset `offset`, or null. The run the previous lookup found
   // answers here, so that a walk in offset order costs a comparison per primitive.
   const Run* find(GA_Offset offset) const noexcept {
-    if (myLastFound < myRuns.size()) {
-      const Run& run = myRuns[myLastFound];
-      if (offset >= run.first && offset - run.first < run.count) {
-        return &run;
-      }
+    const Run* run = myLastRun;
+    if (run != nullptr && offset >= run->first && offset - run->first < run->count) {
+      return run;
     }
     return findRun(offset);
   }
@@ -68,5 +66,7 @@ class GA_PrimitiveList {
   GA_Detail* myDetail;
   std::vector<Run> myRuns;
   mutable size_t myLastFound = 0;
+  // The run at myLastFound once a lookup found one; null again whenever myRuns may move.
+  mutable const Run* myLastRun = nullptr;
   mutable std::deque<GA_Primitive> myObjects;
 };
