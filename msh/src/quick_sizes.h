@@ -50,10 +50,14 @@ inline void msh_classify_window(const char* p, std::uint64_t& spaces,
 }
 
 // The numbers of msh_quick_sizes in a classified window (bits past it clear, which ends every
-// number before them), leaving the values before values[first_value] unwritten.
-template <unsigned first_value>
-inline const char* msh_quick_numbers(const char* p, std::uint64_t spaces, std::uint64_t digits,
-                                     unsigned count, std::uint64_t* values) noexcept {
+// number before them): emit(k, value) for each k from first_value on (also for a line that is
+// declined later, whose values the caller then drops).
+template <unsigned first_value, class Emit>
+__attribute__((always_inline)) inline const char* msh_quick_numbers(const char* p,
+                                                                    std::uint64_t spaces,
+                                                                    std::uint64_t digits,
+                                                                    unsigned count,
+                                                                    Emit&& emit) noexcept {
   // The first byte of every number (not whitespace, after whitespace or at the window's start)
   // and the whitespace byte that ends each one: the k-th of each belong to the k-th number, and
   // taking them one by one is all that the numbers wait on. A value is worked out from its bytes
@@ -79,12 +83,12 @@ inline const char* msh_quick_numbers(const char* p, std::uint64_t spaces, std::u
     std::uint64_t high;
     std::memcpy(&high, p + start, 8);
     if (length <= 8) {
-      values[k] = msh_digits_value(high, length);
+      emit(k, msh_digits_value(high, length));
     } else {
       std::uint64_t low;
       std::memcpy(&low, p + start + 8, 8);
-      values[k] = msh_digits_value(high, 8) * msh_power_of_ten(length - 8) +
-                  msh_digits_value(low, length - 8);
+      emit(k, msh_digits_value(high, 8) * msh_power_of_ten(length - 8) +
+                  msh_digits_value(low, length - 8));
     }
   }
   // Every byte up to the last number's end is whitespace or a digit (a stop is below 64).
@@ -94,22 +98,32 @@ inline const char* msh_quick_numbers(const char* p, std::uint64_t spaces, std::u
   return p + stop;
 }
 
-// msh_quick_size_run, leaving the values before values[first_value] unwritten. Most lines end
-// within 48 bytes, whose classification is tried first; the whole window where they do not.
-template <unsigned first_value>
-inline const char* msh_quick_sizes(const char* p, const char* end, unsigned count,
-                                   std::uint64_t* values) noexcept {
+// msh_quick_size_run, giving the values to emit(k, value) from k = first_value on (as
+// msh_quick_numbers). Most lines end within 48 bytes, whose classification is tried first; the
+// whole window where they do not.
+template <unsigned first_value, class Emit>
+__attribute__((always_inline)) inline const char* msh_quick_sizes_to(const char* p, const char* end,
+                                                                     unsigned count,
+                                                                     Emit&& emit) noexcept {
   if (end - p < 96 || count > 16) {
     return nullptr;
   }
   std::uint64_t spaces;
   std::uint64_t digits;
   msh_classify_window<3>(p, spaces, digits);
-  if (const char* next = msh_quick_numbers<first_value>(p, spaces, digits, count, values)) {
+  if (const char* next = msh_quick_numbers<first_value>(p, spaces, digits, count, emit)) {
     return next;
   }
   msh_classify_window<4>(p, spaces, digits);
-  return msh_quick_numbers<first_value>(p, spaces, digits, count, values);
+  return msh_quick_numbers<first_value>(p, spaces, digits, count, emit);
+}
+
+// The same into values[first_value .. count).
+template <unsigned first_value>
+inline const char* msh_quick_sizes(const char* p, const char* end, unsigned count,
+                                   std::uint64_t* values) noexcept {
+  return msh_quick_sizes_to<first_value>(
+      p, end, count, [values](unsigned k, std::uint64_t value) { values[k] = value; });
 }
 
 }  // namespace tessaly

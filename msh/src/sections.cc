@@ -438,13 +438,14 @@ bool text_elements_of(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per, Ms
     if (by_lines) {
       // The element tag (checked, not kept) and the node tags in one go, where they all have
       // the common form; otherwise number by number below.
-      std::uint64_t values[kQuickLineNumbers];
-      if (const char* next = msh_quick_sizes<1>(p, end, per + 1, values)) {
-        std::uint64_t largest = 0;
-        for (std::uint32_t j = 0; j < per; ++j) {
-          largest = std::max(largest, values[j + 1]);
-          nodes[j] = static_cast<Tag>(values[j + 1]);
-        }
+      // The node tags go straight to their place; a declined line's are written again below.
+      std::uint64_t largest = 0;
+      if (const char* next =
+              msh_quick_sizes_to<1>(p, end, per + 1, [&](unsigned k, std::uint64_t value) {
+                largest = std::max(largest, value);
+                // Number 0 is the element tag.
+                nodes[k - 1] = static_cast<Tag>(value);
+              })) {
         if (largest > kLargest) {
           wide_tags = true;
           return false;
