@@ -154,6 +154,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {{7, listed_at(7, 0, 0)},
                      {std::uint64_t{1} << 40, listed_at(std::uint64_t{1} << 40, 0, 1)},
                      {8, listed_at(8, 1, 0)}}},
+        // A hashed index over a block whose tags run on (and keep no list) and one that lists
+        // them.
+        ResolveCase{"HashedWithARunningBlock",
+                    {{std::uint64_t{1} << 40, 3, 11}, tag_run(10, 3)},
+                    {{std::uint64_t{1} << 40, listed_at(std::uint64_t{1} << 40, 0, 0)},
+                     {3, listed_at(3, 0, 1)},
+                     {11, listed_at(11, 0, 2)},
+                     {10, listed_at(10, 1, 0)},
+                     {12, listed_at(12, 1, 2)},
+                     {13, {}},
+                     {9, {}}}},
         ResolveCase{"RankedOverAWideRange",
                     {{1, 5, 9, 13}, {200, 5}},
                     {{1, listed_at(1, 0, 0)},

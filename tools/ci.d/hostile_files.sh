@@ -158,7 +158,8 @@ done
 # Valid files of unusual shape (text), each loaded within the larger of 4 times its size plus
 # 8 MB and its size plus 2.5 times the output (points x 12 + tetrahedra x 16 bytes), the mapped
 # file included: one node block of 2 million nodes tagged 1, 5, 9, ... (a tag range of four
-# times the node count); 2 million one-node blocks so tagged, and tagged 1, 2, 3, ...; and 10
+# times the node count), and one tagged 1, 1001, 2001, ... (hashed); 2 million one-node blocks
+# tagged 1, 5, 9, ..., and tagged 1, 2, 3, ...; and 10
 # million tetrahedra whose very last node tag is 2^32, so that their block is read again in
 # 64 bits.
 unusual_shape() {  # shape, count; the file on standard output
@@ -169,12 +170,14 @@ unusual_shape() {  # shape, count; the file on standard output
     print "\$MeshFormat\n4.1 0 8\n\$EndMeshFormat\n";
     my $out = "";
     my $flush = sub { if (length $out > 65536) { print $out; $out = ""; } };
-    if ($shape eq "spread-node-block") {
-      my $max = 4 * ($n - 1) + 1;
+    if ($shape eq "spread-node-block" || $shape eq "sparse-node-block") {
+      my $step = $shape eq "spread-node-block" ? 4 : 1000;
+      my $max = $step * ($n - 1) + 1;
       print "\$Nodes\n1 $n 1 $max\n3 1 0 $n\n";
-      for (my $i = 0; $i < $n; ++$i) { $out .= (4 * $i + 1) . "\n"; $flush->(); }
+      for (my $i = 0; $i < $n; ++$i) { $out .= ($step * $i + 1) . "\n"; $flush->(); }
       print $out, "0 0 0\n" x $n;
-      print "\$EndNodes\n\$Elements\n1 1 1 1\n3 1 4 1\n1 1 5 9 13\n\$EndElements\n";
+      my @tags = map { $step * $_ + 1 } 0 .. 3;
+      print "\$EndNodes\n\$Elements\n1 1 1 1\n3 1 4 1\n1 @tags\n\$EndElements\n";
     } elsif ($shape eq "spread-node-blocks" || $shape eq "running-node-blocks") {
       my $step = $shape eq "spread-node-blocks" ? 4 : 1;
       my $max = $step * ($n - 1) + 1;
@@ -197,8 +200,8 @@ unusual_shape() {  # shape, count; the file on standard output
     }
   ' "$@"
 }
-for shape in spread-node-block:2000000 spread-node-blocks:2000000 running-node-blocks:2000000 \
-  wide-last-tag:10000000; do
+for shape in spread-node-block:2000000 sparse-node-block:2000000 spread-node-blocks:2000000 \
+  running-node-blocks:2000000 wide-last-tag:10000000; do
   file="$dir/${shape%%:*}.msh"
   unusual_shape "${shape%%:*}" "${shape##*:}" >"$file"
   bytes=$(stat -c %s "$file")

@@ -323,10 +323,13 @@ Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
   }
 
   const MshNodeIndex index(*parsed.nodes);
-  // The index reads only the coordinates from now on: the blocks' records and listed tags go,
-  // and their blocks serve the arrays that follow.
+  // The index reads only the coordinates from now on (and, when it says so, the listed tags):
+  // the blocks' records and the tags it does not read go, and their blocks serve the arrays that
+  // follow.
   parsed.nodes->records = MshVector<MshNodeRecord>();
-  parsed.nodes->listed_tags = MshVector<std::uint64_t>();
+  if (!index.reads_listed_tags()) {
+    parsed.nodes->listed_tags = MshVector<std::uint64_t>();
+  }
   const std::uint64_t index_count = checked_mul(counted.tetrahedra, kTetrahedronNodes);
   PointNumbering numbering(index);
   out.cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);

@@ -87,15 +87,15 @@ MshNodeIndex::MshNodeIndex(const MshNodeSection& section)
     return;
   }
   // The bytes of each form: the ranked one takes a word of 16 bytes per 64 tags of the range
-  // and a 32-bit slot per listed node (so it serves fewer than 2^32 of them), the hashed one 16
-  // bytes per entry.
+  // and a 32-bit slot per listed node (so it serves fewer than 2^32 of them), the hashed one a
+  // 32-bit slot per entry (and, where some block does not keep its tags, a list of the tags).
   const std::uint64_t words = (range.highest - range.lowest) / 64 + 1;
   const std::uint64_t capacity = hashed_capacity(range.listed);
   const bool ranked_fits = range.listed < std::numeric_limits<std::uint32_t>::max() &&
                            words <= std::numeric_limits<std::uint64_t>::max() / 32;
-  const std::uint64_t hashed_bytes = capacity > std::numeric_limits<std::uint64_t>::max() / 16
+  const std::uint64_t hashed_bytes = capacity > std::numeric_limits<std::uint64_t>::max() / 4
                                          ? std::numeric_limits<std::uint64_t>::max()
-                                         : capacity * 16;
+                                         : capacity * 4;
   if (ranked_fits && words * 16 + range.listed * 4 <= hashed_bytes) {
     kind_ = Kind::Ranked;
     first_tag_ = range.lowest;
@@ -134,34 +134,67 @@ void MshNodeIndex::fill_ranked(const MshNodeSection& section, std::uint64_t word
 
 void MshNodeIndex::fill_hashed(const MshNodeSection& section, std::uint64_t capacity) {
   keys_ = next_hash_keys();
-  table_ = Vec<Entry>::filled(capacity, Entry{0, kNoSlot});
-  Entry* const entries = table_.data();
+  // The tag of each slot: where every block keeps its tags, the section's listed tags are one per
+  // listed node in the same order; otherwise a list of them is made.
+  bool all_listed = true;
+  for (const MshNodeBlock& block : section.blocks()) {
+    all_listed = all_listed && (block.node_count == 0 || !block.sequential_tags);
+  }
+  if (all_listed) {
+    TESSALY_ASSERT_EQ(section.listed_tags.size(), listed_);
+    tag_of_slot_ = section.listed_tags.data();
+  } else {
+    own_tags_ = Vec<std::uint64_t>::with_capacity(listed_);
+    visit_nodes(section, [this](std::uint64_t tag, std::uint64_t) { own_tags_.push_back(tag); });
+    tag_of_slot_ = own_tags_.data();
+  }
+  if (listed_ < std::numeric_limits<std::uint32_t>::max()) {
+    fill_table(section, table_, capacity);
+  } else {
+    fill_table(section, wide_table_, capacity);
+  }
+}
+
+template <class Slot>
+void MshNodeIndex::fill_table(const MshNodeSection& section, Vec<Slot>& table,
+                              std::uint64_t capacity) {
+  constexpr Slot kFree = static_cast<Slot>(~std::uint64_t{0});
+  table = Vec<Slot>::filled(capacity, kFree);
+  Slot* const entries = table.data();
+  const std::uint64_t* const tags = tag_of_slot_;
   const std::uint64_t mask = capacity - 1;
   visit_nodes(section, [&](std::uint64_t tag, std::uint64_t slot) {
     for (std::uint64_t at = msh_detail::hash_tag(keys_, tag) & mask;; at = (at + 1) & mask) {
-      if (entries[at].slot == kNoSlot) {
-        entries[at] = Entry{tag, slot};
+      if (entries[at] == kFree) {
+        entries[at] = static_cast<Slot>(slot);
         ++node_count_;
         return;
       }
-      if (entries[at].tag == tag) {
+      if (tags[entries[at]] == tag) {
         return;  // listed before: the first listing stays
       }
     }
   });
 }
 
-std::uint64_t MshNodeIndex::find_hashed(std::uint64_t tag) const noexcept {
-  const Entry* entries = table_.data();
-  const std::uint64_t mask = table_.size() - 1;
+template <class Slot>
+std::uint64_t MshNodeIndex::find_in(const Vec<Slot>& table, std::uint64_t tag) const noexcept {
+  constexpr Slot kFree = static_cast<Slot>(~std::uint64_t{0});
+  const Slot* const entries = table.data();
+  const std::uint64_t* const tags = tag_of_slot_;
+  const std::uint64_t mask = table.size() - 1;
   for (std::uint64_t at = msh_detail::hash_tag(keys_, tag) & mask;; at = (at + 1) & mask) {
-    if (entries[at].slot == kNoSlot) {
+    if (entries[at] == kFree) {
       return kNoSlot;
     }
-    if (entries[at].tag == tag) {
-      return entries[at].slot;
+    if (tags[entries[at]] == tag) {
+      return entries[at];
     }
   }
+}
+
+std::uint64_t MshNodeIndex::find_hashed(std::uint64_t tag) const noexcept {
+  return wide_table_.empty() ? find_in(table_, tag) : find_in(wide_table_, tag);
 }
 
 std::optional<Position> resolve_node_tag(const MshNodeIndex& index, std::uint64_t tag) {

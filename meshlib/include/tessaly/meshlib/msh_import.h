@@ -37,8 +37,9 @@
 namespace tessaly {
 
 // The nodes of one node section by tag. It borrows the coordinates of the section, which must
-// outlive it and stay unchanged; of the section it reads nothing else once made, so that the
-// section's records and listed tags may go once it stands.
+// outlive it and stay unchanged, and in the hashed form where every block keeps its listed tags
+// (reads_listed_tags()) those tags too; of the section it reads nothing else once made, so that
+// the section's records (and, unless it reads them, its listed tags) may go once it stands.
 class MshNodeIndex {
  public:
   // What find() answers for a tag that no block lists.
@@ -85,6 +86,11 @@ class MshNodeIndex {
     return f([this](std::uint64_t tag) noexcept { return find_hashed(tag); });
   }
 
+  // Whether the index reads the section's listed tags (MshNodeSection::listed_tags).
+  bool reads_listed_tags() const noexcept {
+    return kind_ == Kind::Hashed && tag_of_slot_ != nullptr && own_tags_.empty();
+  }
+
   // The number of listed nodes, repeated tags included.
   std::uint64_t slot_count() const noexcept { return listed_; }
 
@@ -107,13 +113,12 @@ class MshNodeIndex {
     std::uint64_t before;
   };
 
-  struct Entry {
-    std::uint64_t tag;
-    std::uint64_t slot;  // kNoSlot in a free entry
-  };
-
   void fill_ranked(const MshNodeSection& section, std::uint64_t words);
   void fill_hashed(const MshNodeSection& section, std::uint64_t capacity);
+  template <class Slot>
+  void fill_table(const MshNodeSection& section, Vec<Slot>& table, std::uint64_t capacity);
+  template <class Slot>
+  std::uint64_t find_in(const Vec<Slot>& table, std::uint64_t tag) const noexcept;
   // The rank of the bit of `tag` among the set ones, or kNoSlot when its bit is not set.
   std::uint64_t rank_of(std::uint64_t tag) const noexcept {
     const std::uint64_t offset = tag - first_tag_;
@@ -141,8 +146,15 @@ class MshNodeIndex {
   const double* coordinates_ = nullptr;  // the section's, node after node
   Vec<RankWord> words_;                  // ranked
   Vec<std::uint32_t> slot_of_rank_;      // ranked: per listed tag, in tag order, its slot
-  Vec<Entry> table_;                     // hashed: open addressing, a power-of-two size
-  HashKeys keys_{};                      // hashed
+  // Hashed: open addressing over a power-of-two number of entries, each the slot of a node
+  // (all bits set in a free one); a slot's tag is tag_of_slot_[slot], the section's listed tags
+  // where every block keeps them (the k-th listed tag is then the k-th node's), else own_tags_.
+  // Slots in 32 bits while they are fewer than 2^32 - 1, else in 64 (wide_table_).
+  Vec<std::uint32_t> table_;
+  Vec<std::uint64_t> wide_table_;
+  const std::uint64_t* tag_of_slot_ = nullptr;
+  Vec<std::uint64_t> own_tags_;
+  HashKeys keys_{};  // hashed
 };
 
 // The x, y, z of the node listed with `tag`, or nothing when no block lists it.
