@@ -480,6 +480,20 @@ TEST(UnstructuredMeshFromMsh, FailsWithoutANodeOrAnElementSection) {
   EXPECT_EQ(message_of(unstructured_mesh_from_owned_msh(ParsedMsh{})), nodes_missing);
 }
 
+// With 32-bit tags first and 64-bit ones after, the load's numbers take the 32-bit array's
+// place; an unlisted tag in either block is named as it is written.
+TEST(UnstructuredMeshFromMsh, FailsOnAnUnlistedTagInBlocksOfBothWidths) {
+  constexpr std::uint64_t kBig = (std::uint64_t{1} << 40) + 7;
+  for (const bool in_big : {true, false}) {
+    SCOPED_TRACE(in_big ? "in the 64-bit block" : "in a 32-bit block after it");
+    GenMesh file = mesh_with_nodes({{3, kBig, 9, 11}});
+    add_tets(file, {11, 9, 3, 3});
+    add_tets(file, in_big ? Tags{kBig, 3, 9, kBig + 1} : Tags{kBig, 3, 9, 11});
+    add_tets(file, in_big ? Tags{3, 9, 11, 3} : Tags{3, 9, 11, 12});
+    expect_both_fail(file, unlisted_tag(1, in_big ? 2 : 3, in_big ? kBig + 1 : 12), "");
+  }
+}
+
 TEST(UnstructuredMeshFromMsh, FailsOnATagThatNoNodeBlockLists) {
   struct Case {
     std::vector<Tags> nodes;

@@ -161,7 +161,7 @@ done
 # times the node count), and one tagged 1, 1001, 2001, ... (hashed); 2 million one-node blocks
 # tagged 1, 5, 9, ..., and tagged 1, 2, 3, ...; and 10
 # million tetrahedra whose very last node tag is 2^32, so that their block is read again in
-# 64 bits.
+# 64 bits, or whose last one is in a block of its own (blocks of both widths).
 unusual_shape() {  # shape, count; the file on standard output
   perl -e '
     use strict; use warnings;
@@ -188,20 +188,21 @@ unusual_shape() {  # shape, count; the file on standard output
       }
       my @tags = map { $step * $_ + 1 } 0 .. 3;
       print $out, "\$EndNodes\n\$Elements\n1 1 1 1\n3 1 4 1\n1 @tags\n\$EndElements\n";
-    } else {  # wide-last-tag
+    } else {  # wide-last-tag, wide-last-block
       my $wide = 4294967296;
+      my $own_block = $shape eq "wide-last-block";
       print "\$Nodes\n1 5 1 $wide\n3 1 0 5\n1\n2\n3\n4\n$wide\n";
       print "0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 1 1\n\$EndNodes\n";
-      print "\$Elements\n1 $n 1 $n\n3 1 4 $n\n";
+      print "\$Elements\n", $own_block ? 2 : 1, " $n 1 $n\n3 1 4 ", $own_block ? $n - 1 : $n, "\n";
       my $lines = "1 1 2 3 4\n" x 10000;
       my $left = $n - 1;
       for (; $left >= 10000; $left -= 10000) { print $lines; }
-      print "1 1 2 3 4\n" x $left, "1 1 2 3 $wide\n\$EndElements\n";
+      print "1 1 2 3 4\n" x $left, $own_block ? "3 1 4 1\n" : "", "1 1 2 3 $wide\n\$EndElements\n";
     }
   ' "$@"
 }
 for shape in spread-node-block:2000000 sparse-node-block:2000000 spread-node-blocks:2000000 \
-  running-node-blocks:2000000 wide-last-tag:10000000; do
+  running-node-blocks:2000000 wide-last-tag:10000000 wide-last-block:10000000; do
   file="$dir/${shape%%:*}.msh"
   unusual_shape "${shape%%:*}" "${shape##*:}" >"$file"
   bytes=$(stat -c %s "$file")

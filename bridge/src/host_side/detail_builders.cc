@@ -202,14 +202,10 @@ bool add_tetrahedron_blocks_to_detail(GEO_Detail& detail, Span<Position> positio
   // Below 2^31 each, so the same bits read as the host's signed point numbers.
   const int* numbers = reinterpret_cast<const int*>(point_numbers.data());
   const PointBlock points = append_points(detail, positions);
-  std::size_t read = 0;
-  for (std::size_t b = 0; b < cell_counts.size(); ++b) {
-    const std::uint64_t cells = cell_counts[b];
-    if (cells != 0) {
-      build_tetrahedra(detail, points, static_cast<GA_Size>(cells), numbers + read);
-    }
-    read += static_cast<std::size_t>(cells * 4);
-  }
+  // The blocks' tetrahedra lie one after another in the numbers, and the primitives of
+  // consecutive block calls follow one another: one call for all of them builds the same, and
+  // the host's vertex storage grows once.
+  build_tetrahedra(detail, points, static_cast<GA_Size>(point_numbers.size() / 4), numbers);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "tessaly/chunked/cell_blocks.h"
@@ -296,6 +297,28 @@ Vec<Out> take_tags_as(MshVector<Tag>& tags, std::size_t length) {
                                                 parts.capacity * (sizeof(Tag) / sizeof(Out))});
 }
 
+// Whether the numbers of every tetrahedron block, written block after block from the start of
+// the array of 32-bit tags, stay at or before the tags of each such block of that array until
+// they are read: then 32-bit numbers may take that array's place even where some tetrahedron
+// blocks keep their tags in 64 bits.
+bool numbers_fit_over_narrow_tags(const MshElementSection& elements) {
+  std::uint64_t written = 0;
+  for (const MshElementBlock& block : elements.blocks()) {
+    if (!is_tetrahedron_block(block)) {
+      continue;
+    }
+    if (block.node_tags.narrow()) {
+      const auto at = static_cast<std::uint64_t>(block.node_tags.narrow_tags().data() -
+                                                 elements.narrow_tags.data());
+      if (written > at) {
+        return false;
+      }
+    }
+    written += block.node_tags.size();
+  }
+  return true;
+}
+
 // The one conversion of an owned parsed file, for either width of point numbers. Where every
 // tetrahedron block keeps its node tags in the same one of the section's two arrays, and the
 // numbers are no wider than those tags, the numbers are written over that array from its start,
@@ -305,8 +328,10 @@ Vec<Out> take_tags_as(MshVector<Tag>& tags, std::size_t length) {
 // tags of that array as numbers were written for them), so every tag is read before a number
 // takes its place, and the tag of a refusal is still there to be named. Otherwise (64-bit
 // numbers of 32-bit tags, or tetrahedron blocks of both widths) the numbers get a list of their
-// own. A tag that resolves to no node leaves the array half rewritten, but the parsed file is
-// this call's own and goes with the failure.
+// own, unless the numbers are of 32 bits and never overtake the tags of the 32-bit array
+// (numbers_fit_over_narrow_tags): then that array takes them. A tag that resolves to no node
+// leaves the array half rewritten, but the parsed file is this call's own and goes with the
+// failure.
 template <class Out>
 Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
   if (!parsed.nodes.has_value()) {
@@ -333,8 +358,20 @@ Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
   const std::uint64_t index_count = checked_mul(counted.tetrahedra, kTetrahedronNodes);
   PointNumbering numbering(index);
   out.cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
-  const bool over_narrow = sizeof(Out) <= 4 && counted.wide_blocks == 0;
   const bool over_wide = counted.wide_blocks == counted.blocks;
+  // Blocks of both widths: the 32-bit array takes the numbers where they never overtake its
+  // tetrahedra's tags, and grows to hold them all first (remapping its pages).
+  const bool over_narrow = sizeof(Out) <= 4 && !over_wide &&
+                           (counted.wide_blocks == 0 || numbers_fit_over_narrow_tags(elements));
+  if (over_narrow && elements.narrow_tags.capacity() < index_count) {
+    // The reader's arrays report a failed allocation by std::bad_alloc; here it is fatal.
+    const std::size_t more = index_count - elements.narrow_tags.size();
+    try {
+      elements.narrow_tags.reserve_more(more);
+    } catch (const std::bad_alloc&) {
+      fatal_allocation(checked_mul(index_count, sizeof(std::uint32_t)));
+    }
+  }
   Out* numbers = nullptr;
   if (over_narrow) {
     numbers = reinterpret_cast<Out*>(elements.narrow_tags.data());

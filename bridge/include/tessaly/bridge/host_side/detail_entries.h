@@ -35,7 +35,9 @@ void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh&
 
 // What add_unstructured_mesh_to_detail adds for a mesh without attributes whose cell blocks are
 // all tetrahedra: `positions` as its points, one block per entry of `cell_counts`, and
-// `point_numbers` (four per tetrahedron, block after block) as its indices; the same checks
+// `point_numbers` (four per tetrahedron, block after block) as its indices, built with one host
+// block call for the tetrahedra of all blocks (which builds what one call per block would); the
+// same checks
 // refuse the same meshes as a whole (a number at or past the point count or above 2^31 - 1, or
 // counts that do not add up to the numbers). The numbers go to the host's builder as they are,
 // with no list of its own: the road of a load that has them in this form already. Returns false
