@@ -198,20 +198,61 @@ bool binary_node_tags(MshCursor& c, std::uint64_t n, MshNodeRecord& record,
   return true;
 }
 
+// The next text size value, read through a local position so that the element loop keeps it in
+// a register: the common form in place, anything else through the cursor.
+__attribute__((always_inline)) inline bool next_text_size(MshCursor& c, const char*& p,
+                                                          std::uint64_t& value) {
+  const char* const end = c.end();
+  while (p != end && msh_is_space(*p)) {
+    ++p;
+  }
+  if (const char* next = msh_quick_size(p, end, value)) {
+    p = next;
+    return true;
+  }
+  c.set_pos(p);
+  const bool read = c.text_number<std::uint64_t>(value);
+  p = c.pos();
+  return read;
+}
+
+// The same for a real: the common form (no leading '+', ended by whitespace or the end) through
+// from_chars in place, anything else through the cursor, which gives every refusal its message.
+__attribute__((always_inline)) inline bool next_text_real(MshCursor& c, const char*& p,
+                                                          double& value) {
+  const char* const end = c.end();
+  while (p != end && msh_is_space(*p)) {
+    ++p;
+  }
+  if (p != end && *p != '+') {
+    const auto [next, ec] = msh_from_chars(p, end, value);
+    if (ec == std::errc() && (next == end || msh_is_space(*next))) {
+      p = next;
+      return true;
+    }
+  }
+  c.set_pos(p);
+  const bool read = c.text_number(value);
+  p = c.pos();
+  return read;
+}
+
 // Text node tags are read twice when a block keeps them: once to check them and find whether
 // they run first, first + 1, ... (then nothing is kept), and once more, after the coordinates,
 // to keep them. So room for the tags is made only once the file has shown that it holds the
 // block's coordinates as well: a block that declares more nodes than the file holds costs no
 // memory for its tags. The second read cannot fail.
 bool check_text_node_tags(MshCursor& c, std::uint64_t n, MshNodeRecord& record) {
+  const char* p = c.pos();
   std::uint64_t first = 0;
-  MSH_TRY(c.text_number(first));
+  MSH_TRY(next_text_size(c, p, first));
   bool runs = first <= kMaxTag - (n - 1);
   for (std::uint64_t i = 1; i < n; ++i) {
     std::uint64_t tag = 0;
-    MSH_TRY(c.text_number(tag));
+    MSH_TRY(next_text_size(c, p, tag));
     runs = runs && tag == first + i;
   }
+  c.set_pos(p);
   record.sequential_tags = runs ? 1 : 0;
   record.tag_or_start = runs ? first : 0;
   return true;
@@ -244,12 +285,14 @@ bool read_doubles(MshCursor& c, MshVector<double>& values, std::uint64_t count) 
     values.reserve_more(count);
     double* const out = values.data() + base;
     const std::uint64_t stretch = text_stretch(1);
+    const char* p = c.pos();
     for (std::uint64_t k = 0; k < count; ++k) {
       if (k % stretch == 0) {
         values.populate(base + k, stretch);
       }
-      MSH_TRY(c.text_number(out[k]));
+      MSH_TRY(next_text_real(c, p, out[k]));
     }
+    c.set_pos(p);
     values.set_size(base + count);
     return true;
   }
@@ -393,23 +436,6 @@ bool binary_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, Tag* node
   }
   c.set_pos(end);
   return true;
-}
-
-// The next text size value, read through a local position so that the element loop keeps it in
-// a register: the common form in place, anything else through the cursor.
-inline bool next_text_size(MshCursor& c, const char*& p, std::uint64_t& value) {
-  const char* const end = c.end();
-  while (p != end && msh_is_space(*p)) {
-    ++p;
-  }
-  if (const char* next = msh_quick_size(p, end, value)) {
-    p = next;
-    return true;
-  }
-  c.set_pos(p);
-  const bool read = c.text_number<std::uint64_t>(value);
-  p = c.pos();
-  return read;
 }
 
 // At most this many numbers per element are read as one line (msh_quick_sizes).
