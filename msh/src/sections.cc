@@ -1,5 +1,9 @@
 #include "sections.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -384,6 +388,28 @@ template <class C, unsigned Nodes, class Tag>
 const char* copy_elements(const char* p, std::uint64_t count, std::uint32_t nodes, Tag* node_tags,
                           std::uint64_t& high, std::uint64_t& wide) {
   const std::uint32_t per = Nodes != 0 ? Nodes : nodes;
+#if defined(__SSE2__)
+  if constexpr (C::kWidth == 8 && !C::kSwap && Nodes == 4 && sizeof(Tag) == 4) {
+    // Tetrahedra of 8-byte sizes in this machine's order, the common binary file: each
+    // element's four node tags are two 16-byte loads, whose low halves are the 32-bit tags and
+    // whose high halves gather into `wide`, as the loop below finds them.
+    __m128i above = _mm_setzero_si128();
+    for (std::uint64_t i = 0; i < count; ++i, p += 40, node_tags += 4) {
+      const __m128 first =
+          _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)));
+      const __m128 second =
+          _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24)));
+      const __m128i low = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+      above = _mm_or_si128(
+          above, _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(node_tags), low);
+    }
+    std::uint64_t halves[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), above);
+    wide |= halves[0] | halves[1];
+    return p;
+  }
+#endif
   for (std::uint64_t i = 0; i < count; ++i) {
     if constexpr (C::kWidth == 16) {
       C::load(p, high);
