@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "GA/GA_PolyCounts.h"
+#include "GA/GA_PrimitiveTypes.h"
 #include "GEO/GEO_Detail.h"
 #include "GEO/GEO_Face.h"
 #include "GEO/GEO_IOTranslator.h"
+#include "GEO/GEO_PrimPoly.h"
 #include "GEO/GEO_PrimTetrahedron.h"
 #include "GU/GU_Detail.h"
 
@@ -57,6 +59,12 @@ GA_Offset GEO_Face::buildBlock(GA_PrimitiveTypeId type, GA_Detail* detail, GA_Of
     throw std::invalid_argument("GEO_Face::buildBlock: no detail");
   }
   return detail->appendPrimitiveBlock(type, sizes, closed, startpt, npoints, pointnumbers);
+}
+
+GA_Offset GEO_PrimPoly::buildBlock(GA_Detail* detail, GA_Offset startpt, GA_Size npoints,
+                                   const GEO_PolyCounts& sizes, const int* pointnumbers,
+                                   bool closed) {
+  return GEO_Face::buildBlock(GA_PRIMPOLY, detail, startpt, npoints, sizes, pointnumbers, closed);
 }
 
 GA_Offset GEO_PrimTetrahedron::buildBlock(GA_Detail* detail, GA_Offset startpt, GA_Size npoints,

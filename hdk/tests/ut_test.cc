@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Extension{"mesh.msh", ".msh"}, Extension{"MESH.MSH", ".MSH"},
                       Extension{"a.b.msh2", ".msh2"}, Extension{"dir.d/mesh", nullptr},
                       Extension{"dir.d/mesh.msh", ".msh"}, Extension{"name.", "."},
-                      Extension{".msh", nullptr}, Extension{"dir/.msh", nullptr},
+                      Extension{".msh", ".msh"}, Extension{"dir/.msh", ".msh"},
                       Extension{"noext", nullptr}, Extension{"", nullptr},
                       Extension{nullptr, nullptr}));
 
@@ -85,10 +85,10 @@ TEST(UTString, NullAndEmbeddedNul) {
   EXPECT_EQ(null_string.c_str(), nullptr);
   EXPECT_FALSE(null_string.forceValidVariableName());
   EXPECT_EQ(null_string.fileExtension(), nullptr);
+  // As the host's, the copy from a std::string stops at the first NUL.
   UT_String with_nul(std::string("a\0b", 3));
-  EXPECT_EQ(with_nul.length(), 3);
-  EXPECT_TRUE(with_nul.forceValidVariableName());
-  EXPECT_STREQ(with_nul.c_str(), "a_b");
+  EXPECT_EQ(with_nul.length(), 1);
+  EXPECT_STREQ(with_nul.c_str(), "a");
 }
 
 TEST(UTStringHolder, OwnsACopyAndSurvivesMoves) {

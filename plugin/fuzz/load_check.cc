@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include <GA/GA_PrimitiveTypes.h>
 #include "GA/GA_Handle.h"
 #include "GEO/GEO_PolyCounts.h"
 #include "GEO/GEO_PrimPoly.h"

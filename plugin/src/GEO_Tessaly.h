@@ -23,7 +23,8 @@ class GEO_Tessaly : public GEO_IOTranslator {
   GEO_IOTranslator* duplicate() const override;
   // "MSH format", a static text.
   const char* formatName() const override;
-  // 1 when the name's extension is exactly ".msh", else 0 (also for a name without one).
+  // 1 when the name's extension (the host's UT_String::fileExtension: from the last dot, so a
+  // file named ".msh" has it too) is exactly ".msh", else 0 (also for a name without one).
   int checkExtension(const char* name) override;
   // 0: files are recognised by their extension alone.
   int checkMagicNumber(unsigned magic) override;

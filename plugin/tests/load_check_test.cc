@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <GA/GA_PrimitiveTypes.h>
 #include "GA/GA_ATINumeric.h"
 #include "GU/GU_Detail.h"
 #include "load_check.h"

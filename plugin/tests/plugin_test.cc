@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <GA/GA_PrimitiveTypes.h>
 #include "GU/GU_Detail.h"
 #include "UT/UT_ErrorManager.h"
 #include "UT/UT_IOTable.h"
@@ -126,11 +127,12 @@ struct NameCase {
 };
 
 const NameCase kNames[] = {
-    {"mesh.msh", 1},   {"dir/a.b.msh", 1}, {"/abs/path/x.msh", 1},
-    {"mesh.MSH", 0},   {"mesh.Msh", 0},    {"mesh.msh2", 0},
-    {"mesh.mshx", 0},  {"mesh.ms", 0},     {"mesh.msh.gz", 0},
-    {"msh", 0},        {"mesh", 0},        {".msh", 0},
-    {"a.msh/mesh", 0}, {"mesh.", 0},       {"", 0},
+    {"mesh.msh", 1},  {"dir/a.b.msh", 1}, {"/abs/path/x.msh", 1},
+    {"mesh.MSH", 0},  {"mesh.Msh", 0},    {"mesh.msh2", 0},
+    {"mesh.mshx", 0}, {"mesh.ms", 0},     {"mesh.msh.gz", 0},
+    {"msh", 0},       {"mesh", 0},        {".msh", 1},
+    {"dir/.msh", 1},  {"a.msh/mesh", 0},  {"mesh.", 0},
+    {"", 0},
 };
 
 void expect_translator_answers(GEO_IOTranslator& translator) {

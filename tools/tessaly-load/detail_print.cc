@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include <GA/GA_PrimitiveTypes.h>
 #include "GA/GA_AIFStringTuple.h"
 #include "GA/GA_ATINumeric.h"
 #include "GA/GA_Iterator.h"

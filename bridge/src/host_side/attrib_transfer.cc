@@ -1,5 +1,6 @@
 #include "tessaly/bridge/host_side/attrib_transfer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -38,7 +39,11 @@ int string_tuple_size(const GA_Attribute& attribute) noexcept {
 }
 
 UT_String host_attrib_name(std::string_view name) {
-  UT_String valid(std::string(name.data(), name.size()));
+  // The host's string stops at a NUL; every byte that is no name character, a NUL too, becomes
+  // '_' in the valid name.
+  std::string bytes(name.data(), name.size());
+  std::replace(bytes.begin(), bytes.end(), '\0', '_');
+  UT_String valid(bytes);
   static_cast<void>(valid.forceValidVariableName(nullptr));
   return valid;
 }

@@ -6,6 +6,7 @@
 #include <GA/GA_AIFTuple.h>
 #include <GA/GA_AttributeDict.h>
 #include <GA/GA_Iterator.h>
+#include <GA/GA_PrimitiveTypes.h>
 
 #include "capture_selection.h"
 #include "tessaly/bridge/host_side/attrib_readers.h"

@@ -41,9 +41,9 @@ std::vector<double> read_positions(const GEO_Detail& detail, UsedPointSet& read)
   GA_Offset end;
   for (GA_Iterator it(detail.getPointRange()); it.blockAdvance(start, end);) {
     // A block may reach over a page's end; the page is set again where the next one begins.
-    for (GA_Offset page = start; page < end; page = GAgetPageBase(page) + GA_PAGE_SIZE) {
+    for (GA_Offset page = start; page < end; page = page - GAgetPageOff(page) + GA_PAGE_SIZE) {
       handle.setPage(page);
-      const GA_Offset page_end = std::min<GA_Offset>(end, GAgetPageBase(page) + GA_PAGE_SIZE);
+      const GA_Offset page_end = std::min<GA_Offset>(end, page - GAgetPageOff(page) + GA_PAGE_SIZE);
       for (GA_Offset point = page; point < page_end; ++point) {
         const GA_Index index = detail.pointIndex(point);
         if (!GAisValid(index) || index >= GA_Index(points)) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <GA/GA_ATIString.h>
+#include <GA/GA_PrimitiveTypes.h>
 #include <GU/GU_Detail.h>
 
 #include "tessaly/bridge/mesh_side/builders.h"

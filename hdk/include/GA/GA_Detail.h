@@ -18,6 +18,7 @@
 #pragma once
 
 #include <new>
+#include <string>
 #include <vector>
 
 #include "GA/GA_AttributeDict.h"
@@ -183,6 +184,18 @@ class GA_Detail {
                                 GA_AttributeScope scope, const UT_StringHolder& name,
                                 int tuple_size, const GA_Defaults& defaults);
   void destroyAttributeAt(GA_AttributeOwner owner, GA_Attribute* attrib);
+  // Points and vertices share one namespace: `target` (a new point or vertex attribute) takes
+  // the values of `source`, the attribute of that name on the other class: a vertex the value of
+  // its point, a point that of the first vertex that uses it.
+  void inheritValues(const GA_Attribute& source, GA_Attribute& target);
+  // Copies the components that both have from element `from` of `source` to element `to` of
+  // `target`, converting: numbers by the handles' rules, numbers to their decimal text (reals
+  // in the fewest digits that read back), texts that are a number wholly to it (others leave
+  // the component as it was).
+  static void copyElement(const GA_Attribute& source, GA_Offset from, GA_Attribute& target,
+                          GA_Offset to);
+  static std::string numberText(const GA_ATINumeric& numbers, GA_Offset offset, int comp);
+  static bool textNumber(const char* text, double& value) noexcept;
 
   // The point of every vertex offset (GA_INVALID_OFFSET for none), 32 bits per vertex while
   // every point offset stored fits in them (all but details of more than 2^31 points), else 64.
