@@ -240,6 +240,13 @@ bool GA_Detail::getPrimitiveClosedFlag(GA_Offset prim) const noexcept {
 GA_Offset GA_Detail::appendPrimitiveBlock(GA_PrimitiveTypeId type, const GA_PolyCounts& sizes,
                                           bool closed, GA_Offset startpt, GA_Size npoints,
                                           const int* pointnumbers) {
+  // A run whose int count wrapped around (GA_PolyCounts::append) is undefined in the host.
+  for (exint run = 0; run < sizes.getNumRuns(); ++run) {
+    if (sizes.getRunCount(run) < 0) {
+      throw std::invalid_argument("buildBlock: polygon run " + std::to_string(run) +
+                                  " has a negative count (its int sum overflowed)");
+    }
+  }
   const GA_Size nprims = sizes.getNumPolygons();
   const GA_Size nvertices = sizes.getNumVertices();
   // The block's points are [startpt, startpt + npoints): the host leaves a range past the

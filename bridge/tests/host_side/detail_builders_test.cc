@@ -296,6 +296,42 @@ TYPED_TEST(SecondLoad, BuildsEachLoadsCellsOnItsOwnPoints) {
   EXPECT_EQ(kid.get(GA_Offset(0)), 0);
 }
 
+// Points and vertices share the host's namespace, where only one attribute of a name can live:
+// every builder keeps the mesh's vertex (host point) attribute whole and does not send a corner
+// attribute of that host name, whatever the two hold; a corner attribute of a name of its own
+// is sent.
+TYPED_TEST(SecondLoad, ANameAtTheVerticesAndTheCornersKeepsTheVertexAttribute) {
+  using M = typename TypeParam::Mesh;
+  using Mesh = TwiceLoaded<M>;
+  std::size_t corners = 0;
+  for (const auto& cell : Mesh::cells()) {
+    corners += cell.size();
+  }
+  std::unique_ptr<M> mesh = Mesh::make();
+  add_numeric<std::int32_t, 1>(mesh->vertex_attribs, "shared", {0, 1, 2, 3, 4, 5});
+  add_numeric<float, 1>(Mesh::corner_dict(*mesh), "shared", std::vector<float>(corners, 0.5f));
+  // Two mesh names of one host name ("a_b").
+  add_numeric<std::int32_t, 1>(mesh->vertex_attribs, "a b", {10, 11, 12, 13, 14, 15});
+  add_strings(Mesh::corner_dict(*mesh), mesh->value_cache, "a_b",
+              std::vector<std::string_view>(corners, "corner"));
+  add_numeric<std::int32_t, 1>(Mesh::corner_dict(*mesh), "own",
+                               std::vector<std::int32_t>(corners, 7));
+
+  Mesh::append(*this->detail_, *mesh);
+
+  const GU_Detail& detail = *this->detail_;
+  EXPECT_EQ(detail.findVertexAttribute("shared"), nullptr);
+  EXPECT_EQ(storage_of(detail.findPointAttribute("shared")), GA_STORE_INT32);
+  EXPECT_EQ(numeric_values<std::int32_t>(detail.findPointAttribute("shared"), kPointStart, 6, 1),
+            (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(detail.findVertexAttribute("a_b"), nullptr);
+  EXPECT_EQ(numeric_values<std::int32_t>(detail.findPointAttribute("a_b"), kPointStart, 6, 1),
+            (std::vector<std::int32_t>{10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(numeric_values<std::int32_t>(detail.findVertexAttribute("own"), kVertexStart,
+                                         static_cast<GA_Size>(corners), 1),
+            std::vector<std::int32_t>(corners, 7));
+}
+
 TEST_F(Builders, AMeshWithoutCellsAddsNothing) {
   auto mesh = build_unstructured_mesh({kSixVertices.data(), 9}, {}, {});
   add_numeric<float, 1>(mesh->vertex_attribs, "x", {1, 2, 3});
