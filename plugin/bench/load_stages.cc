@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   UT_WorkBuffer bytes;
-  if (!stream.getAll(bytes)) {
+  if (!stream.getAll(bytes) || stream.isError()) {
     std::fprintf(stderr, "load_stages: cannot read %s\n", argv[1]);
     return 1;
   }

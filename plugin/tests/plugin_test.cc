@@ -455,8 +455,7 @@ struct RefusalCase {
 };
 
 const RefusalCase kRefusals[] = {
-    {"Empty", [](MshFormat) { return std::string(); },
-     "the input does not begin with the line $MeshFormat in $MeshFormat at byte 0"},
+    {"Empty", [](MshFormat) { return std::string(); }, "the file is empty"},
     {"NotMsh", [](MshFormat) { return std::string("solid cube\nendsolid cube\n"); },
      "the input does not begin with the line $MeshFormat in $MeshFormat at byte 0"},
     {"NoNodeSection",
@@ -592,6 +591,32 @@ TEST_F(Plugin, AStreamThatCannotBeReadWholeFails) {
   EXPECT_FALSE(translator().fileLoad(&detail, stream, false).success());
   EXPECT_EQ(detail.getNumPoints(), 0);
   EXPECT_EQ(detail.getNumPrimitives(), 0);
+  EXPECT_EQ(host_messages(),
+            std::vector<std::string>{"error: the file could not be read: reading failed after " +
+                                     std::to_string(bytes.size() / 2) + " bytes"});
+}
+
+// The host's getAll gives true with the bytes read before a failure: they are not parsed, even
+// where they are a whole file.
+TEST_F(Plugin, BytesReadBeforeAFailureAreNotParsed) {
+  GU_Detail detail;
+  const std::string file = tessaly::write_msh(small_mesh(), {});
+  const std::string bytes = file + "$Comments\n";
+  UT_IStream stream(bytes.data(), bytes.size(), UT_ISTREAM_BINARY);
+  stream.failAfter(static_cast<exint>(file.size()));
+  EXPECT_FALSE(translator().fileLoad(&detail, stream, false).success());
+  EXPECT_EQ(detail.getNumPoints(), 0);
+  EXPECT_EQ(host_messages(),
+            std::vector<std::string>{"error: the file could not be read: reading failed after " +
+                                     std::to_string(file.size()) + " bytes"});
+}
+
+TEST_F(Plugin, AnEmptyStreamFailsSayingSo) {
+  GU_Detail detail;
+  UT_IStream stream("", 0, UT_ISTREAM_BINARY);
+  EXPECT_FALSE(translator().fileLoad(&detail, stream, false).success());
+  EXPECT_EQ(detail.getNumPoints(), 0);
+  EXPECT_EQ(host_messages(), std::vector<std::string>{"error: the file is empty"});
 }
 
 TEST_F(Plugin, ANullDetailSucceedsWithoutReadingTheStream) {

@@ -309,7 +309,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "$Elements\n1 1 1 1\n2 1 2 1\n1 1 2 3\n$EndElements\n",
                 0, "0 points, 0 primitives (0 tetrahedra, 0 polygons), MSH format\n",
                 "warning: no 4-node tetrahedra to load: read past 1 element of type 2 (3-node "
-                "triangle)\n"}),
+                "triangle)\n"},
+        MshCase{"empty", "", 1, "",
+                "the MSH format translator could not load it\nerror: the file is empty\n"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The host's file extension of a file named ".msh" is ".msh": the plug-in loads it.
+TEST_F(TessalyLoad, LoadsAFileNamedDotMsh) {
+  const std::string path = file(".msh",
+                                "$MeshFormat\n4.1 0 8\n$EndMeshFormat\n"
+                                "$Nodes\n1 4 1 4\n3 1 0 4\n1\n2\n3\n4\n"
+                                "0 0 0\n1 0 0\n0 1 0\n0 0 1\n$EndNodes\n"
+                                "$Elements\n1 1 1 1\n3 1 4 1\n1 1 2 3 4\n$EndElements\n");
+  const Result r = run({"--dso", TESSALY_PLUGIN_PATH, path});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, path + ": 4 points, 1 primitives (1 tetrahedra, 0 polygons), MSH format\n");
+  EXPECT_EQ(r.err, "");
+}
 
 }  // namespace
