@@ -349,9 +349,7 @@ GA_Attribute* GA_Detail::createAttribute(GA_Storage storage, GA_AttributeOwner o
     attrib.reset(new GA_ATINumeric(map, scope, name, storage, tuple_size, defaults));
   }
   attrib->growTo(map.offsetSize());
-  auto& attribs = myDicts[owner].myAttribs;
-  attribs.push_back(std::move(attrib));
-  return attribs.back().get();
+  return myDicts[owner].insert(std::move(attrib));
 }
 
 GA_Attribute* GA_Detail::addTupleAttribute(GA_Storage storage, GA_AttributeOwner owner,

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <GA/GA_PrimitiveTypes.h>
 #include "GA/GA_ATINumeric.h"
+#include "GA/GA_PrimitiveTypes.h"
 #include "GU/GU_Detail.h"
 #include "load_check.h"
 #include "tessaly/msh_gen/generator.h"

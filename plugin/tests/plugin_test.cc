@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <GA/GA_PrimitiveTypes.h>
+#include "GA/GA_PrimitiveTypes.h"
 #include "GU/GU_Detail.h"
 #include "UT/UT_ErrorManager.h"
 #include "UT/UT_IOTable.h"

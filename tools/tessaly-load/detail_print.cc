@@ -6,10 +6,10 @@
 #include <tuple>
 #include <vector>
 
-#include <GA/GA_PrimitiveTypes.h>
 #include "GA/GA_AIFStringTuple.h"
 #include "GA/GA_ATINumeric.h"
 #include "GA/GA_Iterator.h"
+#include "GA/GA_PrimitiveTypes.h"
 #include "GU/GU_Detail.h"
 
 namespace tessaly {

@@ -273,7 +273,7 @@ TYPED_TEST(BuilderEntries, TextsThatAreNotUtf8EndTheBuild) {
   };
   for (const Case& c : cases) {
     const std::unique_ptr<GU_Detail> detail = MixedDetail::make();
-    // An attribute that the mesh takes before the failing one is read.
+    // An attribute beside the failing one: read when the walk comes to it first.
     GA_ATIString::cast(detail->addStringTuple(GA_ATTRIB_POINT, "label", 1))
         ->setString(GA_Offset(0), "kept");
     const GA_Storage storage = c.table_text ? GA_STORE_STRING : GA_STORE_REAL32;
@@ -293,10 +293,21 @@ TYPED_TEST(BuilderEntries, TextsThatAreNotUtf8EndTheBuild) {
         EXPECT_EQ(byte_string_view(result.error()), c.error) << c.name;
       }
     });
-    // The point cloud refuses the text attribute with its line.
-    EXPECT_EQ(out, cloud ? "Warning: failed to add string attribute \"label\" at VERTEX, with "
-                           "error: Attrib(MissingAttributeValueCache)\n"
-                         : "");
+    // The point cloud refuses the text attribute with its line, when the walk reaches it: a
+    // dictionary is walked in no fixed order, so a failing point attribute may come first.
+    bool label_first = true;
+    if (c.owner == GA_ATTRIB_POINT) {
+      for (auto it = detail->pointAttribs().begin(GA_SCOPE_PUBLIC); !it.atEnd(); ++it) {
+        if (it.attrib() == bad || it.name() == "label") {
+          label_first = it.name() == "label";
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(out, cloud && label_first
+                       ? "Warning: failed to add string attribute \"label\" at VERTEX, with "
+                         "error: Attrib(MissingAttributeValueCache)\n"
+                       : "");
   }
 }
 

@@ -1,7 +1,9 @@
 #include "tessaly/bridge/host_side/capture_walk.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,17 @@ Texts expected_labels(const std::vector<int64>& offsets) {
   return texts;
 }
 
+// The lines of `text`, sorted.
+std::vector<std::string> sorted_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 template <class P>
 class CaptureWalk : public testing::LiveTextsTest {};
 using KindsWithPrimitives = ::testing::Types<Kind<PolyMesh>, Kind<TetMesh>, Kind<UnstructuredMesh>>;
@@ -278,11 +291,13 @@ TYPED_TEST(CaptureWalk, PointWalkReadsThePointsOfTheSetInIndexOrder) {
     set.insert(GA_Offset(o));
   }
   M mesh = testing::TestMesh<M>::make_empty();
-  EXPECT_EQ(capture_stdout([&] { capture_point_attribs<M>(*detail, mesh, set); }),
-            "Warning: failed to add attribute \"P\" at VERTEX, with error: WrongSize { "
-            "expected_size: 0, given_size: 3 }\n"
-            "Warning: failed to add attribute \"id\" at VERTEX, with error: WrongSize { "
-            "expected_size: 0, given_size: 3 }\n");
+  // One line per attribute, in the order of the host's dictionary, which is no fixed order.
+  EXPECT_EQ(sorted_lines(capture_stdout([&] { capture_point_attribs<M>(*detail, mesh, set); })),
+            (std::vector<std::string>{
+                "Warning: failed to add attribute \"P\" at VERTEX, with error: WrongSize { "
+                "expected_size: 0, given_size: 3 }",
+                "Warning: failed to add attribute \"id\" at VERTEX, with error: WrongSize { "
+                "expected_size: 0, given_size: 3 }"}));
   mesh.positions = Vec<Position>::filled(3, Position{});
   capture_point_attribs<M>(*detail, mesh, set);
   EXPECT_EQ(numeric_in<std::int64_t>(mesh.vertex_attribs, "id", 1),
