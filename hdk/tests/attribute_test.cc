@@ -399,13 +399,29 @@ TEST_F(StringAttribute, TheTableHoldsEachTextOnce) {
   EXPECT_EQ(attrib->getStringIndex(0, 1), -1);
 }
 
-TEST_F(StringAttribute, EmptyTextStoresNoStringAndUnusedTextsStay) {
+// As in the host, the table counts the uses of each text: one that no component uses leaves it,
+// its handle is given to a later text, and the table's iterator skips handles without a text.
+TEST_F(StringAttribute, ATextThatNoElementUsesLeavesTheTable) {
   attrib->setString(0, "gone", 0);
+  attrib->setString(1, "kept", 0);
+  attrib->setString(2, "gone", 1);
   attrib->setString(0, "", 0);
   EXPECT_EQ(attrib->getStringIndex(0, 0), -1);
-  EXPECT_EQ(attrib->getTableEntries(), 1);
   EXPECT_STREQ(attrib->getTableString(0), "gone");
-  EXPECT_EQ(attrib->getTableString(1), nullptr);
+  attrib->setString(2, "kept", 1);
+  EXPECT_EQ(attrib->getTableString(0), nullptr);
+  EXPECT_EQ(attrib->getTableEntries(), 2);  // an upper bound of the handles
+  const GA_AIFSharedStringTuple* shared = attrib->getAIFSharedStringTuple();
+  std::vector<std::pair<GA_StringIndexType, std::string>> table;
+  for (auto it = shared->begin(attrib); !it.atEnd(); ++it) {
+    table.emplace_back(it.getHandle(), it.getString());
+  }
+  EXPECT_EQ(table, (std::vector<std::pair<GA_StringIndexType, std::string>>{{1, "kept"}}));
+  // The freed handle goes to the next new text.
+  attrib->setString(0, "new", 1);
+  EXPECT_EQ(attrib->getStringIndex(0, 1), 0);
+  EXPECT_STREQ(attrib->getString(0, 1), "new");
+  EXPECT_STREQ(attrib->getString(1, 0), "kept");
 }
 
 TEST_F(StringAttribute, SharedStringInterfaceVisitsTheTableInHandleOrder) {

@@ -252,8 +252,8 @@ TYPED_TEST(BuilderEntries, HandTheMeshOver) {
 }
 
 // A name that is not UTF-8 ends the build after the mesh was made; a table string that is not
-// UTF-8 ends it also when no element uses it and the tuple size is 2. The mesh and every text
-// already in it are released.
+// UTF-8 ends it also where the tuple size is 2 (which the mesh side does not take). The mesh and
+// every text already in it are released.
 TYPED_TEST(BuilderEntries, TextsThatAreNotUtf8EndTheBuild) {
   using M = typename TypeParam::Mesh;
   struct Case {
@@ -280,9 +280,8 @@ TYPED_TEST(BuilderEntries, TextsThatAreNotUtf8EndTheBuild) {
     GA_Attribute* bad = detail->addLoadedAttribute(storage, c.owner, c.name, c.tuple_size);
     ASSERT_NE(bad, nullptr);
     if (c.table_text) {
-      // In the table, but used by no element.
+      // In the table (the host's keeps only texts that an element uses).
       GA_ATIString::cast(bad)->setString(GA_Offset(1), c.table_text);
-      GA_ATIString::cast(bad)->setString(GA_Offset(1), "");
     }
     const bool cloud = std::is_same_v<M, PointCloud>;
     const bool read = c.owner == GA_ATTRIB_POINT || !cloud;

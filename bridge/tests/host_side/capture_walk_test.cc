@@ -127,8 +127,9 @@ std::vector<int64> mixed_points() {
 }
 
 // The string attribute "label" of `owner` ("v_label" on vertices), tuple size 1: element at
-// offset o holds "t<o % 3>" except every fourth, which holds no string; the table also holds
-// "unused". And "pair" ("v_pair"), tuple size 2, which the mesh side does not take.
+// offset o holds "t<o % 3>" except every fourth, which holds no string; "unused" was set and
+// replaced (the host's table may have dropped it). And "pair" ("v_pair"), tuple size 2, which
+// the mesh side does not take.
 void add_string_attribs(GU_Detail& detail, GA_AttributeOwner owner) {
   const std::string prefix = owner_prefix(owner);
   GA_ATIString* label = GA_ATIString::cast(detail.addStringTuple(owner, prefix + "label", 1));
@@ -377,14 +378,16 @@ TEST_F(PointCloudCapture, NumericPointAttributesAndRefusedStrings) {
   EXPECT_EQ(attrib_dict_len(cloud->vertex_attribs), 1u + 2 * 6);
 }
 
-// The string reader hands over every table entry, used or not, and the mesh copies only the
-// texts its elements use.
+// The string reader hands over every table entry, whether a selected element uses it or not,
+// and the mesh copies only the texts its elements use. The host's table has handles without a
+// text where texts left it.
 class StringReader : public testing::LiveTextsTest {};
 
 TEST_F(StringReader, OnlyUsedTableTextsReachTheMesh) {
   GU_Detail detail;
   detail.appendPointBlock(4);
   add_tetrahedra(detail, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3});
+  add_polygons(detail, {3}, {0, 1, 2}, true);
   GA_ATIString* tag = GA_ATIString::cast(detail.addStringTuple(GA_ATTRIB_PRIMITIVE, "tag", 1));
   for (const char* text : {"h0", "h1", "h2", "h3", "h4", "h5"}) {
     tag->setString(GA_Offset(1), text);
@@ -392,7 +395,9 @@ TEST_F(StringReader, OnlyUsedTableTextsReachTheMesh) {
   tag->setString(GA_Offset(0), "h5");
   tag->setString(GA_Offset(1), "h2");
   tag->setString(GA_Offset(2), "h5");
-  ASSERT_EQ(tag->getTableEntries(), 6);
+  // Used by the triangle alone, which a TetMesh does not take.
+  tag->setString(GA_Offset(3), "h0");
+  ASSERT_GE(tag->getTableEntries(), 3);
   const std::unique_ptr<TetMesh> mesh = tetmesh_from_detail(detail);
   const AttribDict& cells = dict_of(*mesh, CELL);
   EXPECT_EQ(texts_in(cells, "tag"), (Texts{"h5", "h2", "h5"}));
