@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -31,10 +32,13 @@ using testing::position_of;
 using testing::Selection;
 using U64s = std::vector<std::uint64_t>;
 
-static_assert(noexcept(point_cloud_from_detail_entry(std::declval<const GEO_Detail&>())));
-static_assert(noexcept(polymesh_from_detail_entry(std::declval<const GEO_Detail&>())));
-static_assert(noexcept(tetmesh_from_detail_entry(std::declval<const GEO_Detail&>())));
-static_assert(noexcept(unstructured_mesh_from_detail_entry(std::declval<const GEO_Detail&>())));
+// The builders take any host detail (a GA_Detail, whose attribute dictionaries are public).
+static_assert(noexcept(point_cloud_from_detail_entry(std::declval<const GA_Detail&>())));
+static_assert(noexcept(polymesh_from_detail_entry(std::declval<const GA_Detail&>())));
+static_assert(noexcept(tetmesh_from_detail_entry(std::declval<const GA_Detail&>())));
+static_assert(noexcept(unstructured_mesh_from_detail_entry(std::declval<const GA_Detail&>())));
+static_assert(std::is_same_v<decltype(&polymesh_from_detail),
+                             std::unique_ptr<PolyMesh> (*)(const GA_Detail&)>);
 
 // position_of for the point of each index of the mixed detail, single precision widened.
 std::vector<Position> mixed_positions() {
