@@ -273,9 +273,38 @@ GenMesh no_element_blocks() {
   return with_nodes({{1, 2, 3, 4}});
 }
 
+constexpr std::uint64_t kTwoTo32 = std::uint64_t{1} << 32;
+
+// Node tags from 2^32 on: every tetrahedron block keeps its tags in 64 bits.
+GenMesh wide_tags_only() {
+  GenMesh mesh = with_nodes({tag_run(kTwoTo32 - 2, 6)});
+  with_tets(mesh, {kTwoTo32, kTwoTo32 + 1, kTwoTo32 + 2, kTwoTo32 + 3});
+  with_elements(mesh, 2, 3, {kTwoTo32 - 2, kTwoTo32, kTwoTo32 + 1});
+  return with_tets(mesh, {kTwoTo32 + 3, kTwoTo32 - 1, kTwoTo32 - 2, kTwoTo32 + 2, kTwoTo32 - 2,
+                          kTwoTo32 - 1, kTwoTo32, kTwoTo32 + 3});
+}
+
+// Tetrahedron blocks of both widths in one file.
+GenMesh narrow_and_wide_blocks() {
+  GenMesh mesh = with_nodes({{1, 2, 3, 4}, {kTwoTo32, kTwoTo32 + 7}});
+  with_tets(mesh, {1, 2, 3, 4});
+  with_tets(mesh, {kTwoTo32, 2, 3, kTwoTo32 + 7});
+  return with_tets(mesh, {4, 3, 2, 1});
+}
+
+// In text, a first tag of 17 digits (1 with leading zeros) before a tag of 2^32 in the same
+// block, which is then read again in 64 bits from its start.
+GenMesh long_digits_before_a_wide_tag() {
+  GenMesh mesh = with_nodes({{1, 2, 3, kTwoTo32}});
+  with_tets(mesh, {1, 2, 3, 1, 3, 2, 1, kTwoTo32});
+  mesh.element_blocks.back().first_node_tag_digits = 17;
+  return mesh;
+}
+
 struct FileCase {
   const char* name;
   GenMesh (*make)();
+  bool wide_tags = false;  // tags of 2^32 and above: not in binary files of 4-byte sizes
 };
 
 const FileCase kFiles[] = {
@@ -290,6 +319,9 @@ const FileCase kFiles[] = {
     {"EmptyTetBlocks", empty_tet_blocks},
     {"TrianglesOnly", triangles_only},
     {"NoElementBlocks", no_element_blocks},
+    {"WideTagsOnly", wide_tags_only, true},
+    {"NarrowAndWideBlocks", narrow_and_wide_blocks, true},
+    {"LongDigitsBeforeAWideTag", long_digits_before_a_wide_tag, true},
 };
 
 struct Encoding {
@@ -342,11 +374,24 @@ TEST_P(Loads, ADuplicateLoadsTheSame) {
   expect_same(snapshot(by_copy), snapshot(by_source));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, Loads, ::testing::Combine(::testing::ValuesIn(kFiles), ::testing::ValuesIn(kEncodings)),
-    [](const ::testing::TestParamInfo<std::tuple<FileCase, Encoding>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+// Each file in each encoding that can hold its tags.
+std::vector<std::tuple<FileCase, Encoding>> files_and_encodings() {
+  std::vector<std::tuple<FileCase, Encoding>> pairs;
+  for (const FileCase& file : kFiles) {
+    for (const Encoding& encoding : kEncodings) {
+      if (!file.wide_tags || !encoding.format.binary || encoding.format.data_size >= 8) {
+        pairs.emplace_back(file, encoding);
+      }
+    }
+  }
+  return pairs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Loads, ::testing::ValuesIn(files_and_encodings()),
+                         [](const ::testing::TestParamInfo<std::tuple<FileCase, Encoding>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 TEST_F(Plugin, NumbersPointsInOrderOfFirstReference) {
   GU_Detail detail;
