@@ -490,13 +490,25 @@ TEST_F(Builders, PolyMeshAsClosedPolygonsInFaceOrder) {
             (std::vector<float>{0, 1, 2, 3, 4, 5}));
 }
 
+// A face without vertices first, and one between faces: the face-corner attributes start at
+// the first vertex of the first face that has one.
 TEST_F(Builders, PolyMeshFacesWithoutVerticesAreTheHostsToBuild) {
-  const U64s faces{0, 3, 0, 1, 2};
+  const U64s faces{0, 3, 0, 1, 2, 0, 3, 2, 1, 0};
   auto mesh = build_polymesh({kSixVertices.data(), 9}, {faces.data(), faces.size()});
+  add_numeric<std::int32_t, 1>(mesh->face_vertex_attribs, "corner", {1, 2, 3, 4, 5, 6});
+  add_strings(mesh->face_vertex_attribs, mesh->value_cache, "fv", {"a", "b", "c", "d", "e", "f"});
   add_polymesh_to_detail(*detail_, *mesh);
-  ASSERT_EQ(detail_->getNumPrimitives(), 1 + 2);
+  ASSERT_EQ(detail_->getNumPrimitives(), 1 + 4);
   EXPECT_EQ(detail_->getPrimitiveVertexCount(GA_Offset(kPrimitiveStart)), 0);
   expect_closed_polygon(*detail_, kPrimitiveStart + 1, {0, 1, 2});
+  EXPECT_EQ(detail_->getPrimitiveVertexCount(GA_Offset(kPrimitiveStart + 2)), 0);
+  expect_closed_polygon(*detail_, kPrimitiveStart + 3, {2, 1, 0});
+  EXPECT_EQ(detail_->getPrimitiveVertexOffset(GA_Offset(kPrimitiveStart + 1), 0), kVertexStart);
+  EXPECT_EQ(
+      numeric_values<std::int32_t>(detail_->findVertexAttribute("corner"), kVertexStart - 1, 7, 1),
+      (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(string_values(detail_->findVertexAttribute("fv"), kVertexStart, 6),
+            (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
 }
 
 TEST_F(Builders, PolyMeshesThatAddNothing) {
