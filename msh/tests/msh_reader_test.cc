@@ -542,6 +542,11 @@ const Skipped kSkipped[] = {
        }
        w.newline().size(0).line("$EndPeriodic");
      }},
+    // The longest name read: 255 bytes, its '$' included.
+    {"NameOf255Bytes",
+     [](MshWriter& w) {
+       w.line("$" + std::string(254, 'N')).line("x").line("$End" + std::string(254, 'N'));
+     }},
     {"GhostElements",
      [](MshWriter& w) {
        w.line("$GhostElements").size(2).newline().size(1).int32(1).size(1).int32(2).newline();
