@@ -367,5 +367,18 @@ TEST(TetrahedronBlocks, RefusedAsTheUnstructuredBuilderRefusesThem) {
   }
 }
 
+// The point-count limit on counts alone: 2^31 points take the numbers 0 to 2^31 - 1, one more
+// is refused with the whole message.
+TEST(TooManyPoints, BeyondTwoTo31) {
+  constexpr std::uint64_t kTwoTo31 = std::uint64_t{1} << 31;
+  EXPECT_EQ(kMaxLoadPoints, kTwoTo31);
+  EXPECT_EQ(too_many_points_error(0), "");
+  EXPECT_EQ(too_many_points_error(kTwoTo31 - 1), "");
+  EXPECT_EQ(too_many_points_error(kTwoTo31), "");
+  EXPECT_EQ(too_many_points_error(kTwoTo31 + 1),
+            "the file's tetrahedra use 2147483649 nodes, more than the 2147483648 points that the "
+            "host's primitive builder can number");
+}
+
 }  // namespace
 }  // namespace tessaly
