@@ -3,6 +3,7 @@
 // add_mesh_to_detail): for every file, in every encoding, both give the same detail, element by
 // element, and the same refusal with the same message.
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -273,6 +274,15 @@ struct ByteCase {
   const char* name;
   std::string (*bytes)(MshFormat);
 };
+
+// How the tables show a case: by its name.
+void PrintTo(const FileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+void PrintTo(const ByteCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 std::string without_section(std::string bytes, const std::string& name) {
   const std::size_t begin = bytes.find(name + "\n");

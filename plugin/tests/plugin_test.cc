@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -329,6 +330,15 @@ struct Encoding {
   MshFormat format;
 };
 
+// How the tables show their cases and encodings: by name.
+void PrintTo(const FileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+void PrintTo(const Encoding& e, std::ostream* out) {
+  *out << e.name;
+}
+
 const Encoding kEncodings[] = {
     {"Text", {false, 8, false}},
     {"Binary", {true, 8, false}},
@@ -528,6 +538,10 @@ const RefusalCase kRefusals[] = {
      "truncated content: the file declares"},
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class Refusals : public Plugin,
                  public ::testing::WithParamInterface<std::tuple<RefusalCase, Encoding>> {};
 
@@ -600,6 +614,10 @@ const NoTetrahedraCase kWithoutTetrahedra[] = {
     {"NoElementBlocks", [](MshFormat f) { return tessaly::write_msh(no_element_blocks(), f); },
      "the file's $Elements section holds no elements"},
 };
+
+void PrintTo(const NoTetrahedraCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class NoTetrahedra : public Plugin,
                      public ::testing::WithParamInterface<std::tuple<NoTetrahedraCase, Encoding>> {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -334,6 +335,10 @@ struct BrokenMesh {
   U64s cell_offsets, index_offsets, indices;
   std::vector<CellType> types;
 };
+
+void PrintTo(const BrokenMesh& broken, std::ostream* out) {
+  *out << broken.what;
+}
 
 class UnstructuredRefused : public ::testing::TestWithParam<BrokenMesh> {};
 
