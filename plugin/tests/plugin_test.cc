@@ -502,16 +502,28 @@ std::string unlisted(int tetrahedron, int block, int tag) {
 struct RefusalCase {
   const char* name;
   std::string (*bytes)(MshFormat);
-  // The error's text: the reader's (what, in which section, at which byte; a text file's line
-  // follows) or the conversion's.
+  // The error's whole text: the reader's (what, in which section, at which byte; a text file's
+  // line follows) or the conversion's; where it differs by encoding, message_in gives it.
   std::string message;
+  std::string (*message_in)(MshFormat) = nullptr;
 };
+
+// Where the small mesh cut short is refused: the bytes differ by encoding.
+std::string truncated_small_mesh(MshFormat f) {
+  const char* const declared = "truncated content: the file declares ";
+  if (!f.binary) {
+    return std::string(declared) +
+           "1 items but has room for fewer in $Elements at byte 235 (line 28)";
+  }
+  return std::string(declared) + "2 items but has room for fewer in $Elements at byte " +
+         (f.data_size == 8 ? "652" : "548");
+}
 
 const RefusalCase kRefusals[] = {
     {"Empty", [](MshFormat) { return std::string(); },
-     "the input does not begin with the line $MeshFormat in $MeshFormat at byte 0"},
+     "the input does not begin with the line $MeshFormat in $MeshFormat at byte 0 (line 1)"},
     {"NotMsh", [](MshFormat) { return std::string("solid cube\nendsolid cube\n"); },
-     "the input does not begin with the line $MeshFormat in $MeshFormat at byte 0"},
+     "the input does not begin with the line $MeshFormat in $MeshFormat at byte 0 (line 1)"},
     {"NoNodeSection",
      [](MshFormat f) { return without_section(tessaly::write_msh(small_mesh(), f), "$Nodes"); },
      unlisted(1, 1, 1)},
@@ -527,15 +539,15 @@ const RefusalCase kRefusals[] = {
      [](MshFormat f) { return tessaly::write_msh(node_section_without_blocks(), f); },
      unlisted(1, 1, 1)},
     {"Version40", [](MshFormat f) { return with_version(f, "4.0"); },
-     "unsupported format version 4.0 (only 4.1 is read) in $MeshFormat at byte 12"},
+     "unsupported format version 4.0 (only 4.1 is read) in $MeshFormat at byte 12 (line 2)"},
     {"Version22", [](MshFormat f) { return with_version(f, "2.2"); },
-     "unsupported format version 2.2 (only 4.1 is read) in $MeshFormat at byte 12"},
+     "unsupported format version 2.2 (only 4.1 is read) in $MeshFormat at byte 12 (line 2)"},
     {"Truncated",
      [](MshFormat f) {
        const std::string bytes = tessaly::write_msh(small_mesh(), f);
        return bytes.substr(0, bytes.size() - 40);
      },
-     "truncated content: the file declares"},
+     "", truncated_small_mesh},
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) {
@@ -555,8 +567,10 @@ TEST_P(Refusals, FailAndLeaveTheDetailAsItWasWithOneErrorThatSaysWhy) {
   EXPECT_EQ(detail.getNumVertices(), 8);
   const std::vector<std::string> messages = host_messages();
   ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
-  const std::string expected = "error: " + std::get<0>(GetParam()).message;
-  EXPECT_EQ(messages[0].substr(0, expected.size()), expected) << messages[0];
+  const RefusalCase& refusal = std::get<0>(GetParam());
+  const MshFormat format = std::get<1>(GetParam()).format;
+  EXPECT_EQ(messages[0],
+            "error: " + (refusal.message_in ? refusal.message_in(format) : refusal.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
