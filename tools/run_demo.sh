@@ -15,14 +15,16 @@ need ninja || missing+=(ninja-build)
 need g++ || missing+=(g++)
 [ -d /usr/src/googletest ] || missing+=(libgtest-dev libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+# Header-only: the reader's reals and the shortest float texts.
+[ -f /usr/include/fast_float/fast_float.h ] || missing+=(libfast-float-dev)
+[ -f /usr/include/fmt/format.h ] || missing+=(libfmt-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   apt-get update -qq && apt-get install -y -qq "${missing[@]}"
 fi
 
 echo "== building tessaly-load and the plug-in GEO_Tessaly.so (release preset, in build/release)"
-if ! { cmake --preset release &&
-  cmake --build --preset release --target tessaly-load GEO_Tessaly; }; then
+if ! tools/quiet_build.sh release tessaly-load GEO_Tessaly; then
   echo "run_demo.sh: the build failed; its errors are above" >&2
   exit 1
 fi

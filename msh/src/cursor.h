@@ -1,10 +1,11 @@
 // The reader's cursor over the file's bytes: every read checks the bounds first, and every
 // failure is recorded once, with its place, after which the caller unwinds by returning false.
 //
-// Text numbers go through std::from_chars (locale-free, no allocation, no per-token string);
-// binary numbers through memcpy and, for a file of the other byte order, a byte swap. The bulk
-// reads of node and element blocks live with the section parsers; the cursor gives them the
-// raw position and the remaining length.
+// Text numbers go through from_chars (locale-free, no allocation, no per-token string): integers
+// through std::from_chars, reals through fast_float's, which rounds as strtod does (the host's
+// standard library has no floating-point std::from_chars); binary numbers through memcpy and, for a
+// file of the other byte order, a byte swap. The bulk reads of node and element blocks live with
+// the section parsers; the cursor gives them the raw position and the remaining length.
 #pragma once
 
 #include <charconv>
@@ -16,6 +17,8 @@
 #include <system_error>
 #include <type_traits>
 #include <utility>
+
+#include <fast_float/fast_float.h>
 
 // Unwinds a parsing function once the cursor has recorded a failure.
 #define MSH_TRY(expr) \
@@ -109,9 +112,22 @@ inline const char* msh_quick_size(const char* p, const char* end, std::uint64_t&
 const char* msh_quick_size_run(const char* p, const char* end, unsigned count,
                                std::uint64_t* values) noexcept;
 
-// The value of a real that std::from_chars found out of range, [start, next) being its digits,
+// A number of type T from [first, last), as std::from_chars reads it: reals through fast_float,
+// whose from_chars takes the same forms (an optional '-', decimal digits with an optional point
+// and exponent, inf, infinity, nan and nan(...)) and rounds as strtod does.
+template <class T>
+auto msh_from_chars(const char* first, const char* last, T& value) noexcept {
+  if constexpr (std::is_floating_point_v<T>) {
+    return fast_float::from_chars(first, last, value);
+  } else {
+    return std::from_chars(first, last, value);
+  }
+}
+
+// The value of a real that from_chars found out of range, [start, next) being its digits,
 // point and exponent (no leading '+'): infinity when its magnitude is beyond the double range,
-// zero below it, with its sign.
+// zero below it, with its sign. (Debian 12's fast_float gives those values itself, without an
+// error; later releases report the range error, as std::from_chars does.)
 double msh_out_of_range_real(const char* start, const char* next) noexcept;
 
 class MshCursor {
@@ -170,7 +186,7 @@ class MshCursor {
       return truncated();
     }
     const char* const start = after_plus(pos_);
-    auto [next, ec] = std::from_chars(start, end_, value);
+    auto [next, ec] = msh_from_chars(start, end_, value);
     if constexpr (std::is_floating_point_v<T>) {
       if (ec == std::errc::result_out_of_range) {
         value = static_cast<T>(msh_out_of_range_real(start, next));

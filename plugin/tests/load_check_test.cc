@@ -4,6 +4,7 @@
 // catches the fault it is there for.
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,6 +20,12 @@
 #include "tessaly/test_defaults/data_files.h"
 
 namespace tessaly {
+
+// How the tables show a start detail: by its name.
+void PrintTo(StartDetail start, std::ostream* out) {
+  *out << start_detail_name(start);
+}
+
 namespace {
 
 // ---- files on disk ---------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include <fmt/format.h>
+
 namespace tessaly {
 namespace {
 
@@ -129,6 +131,22 @@ std::string_view backslash_escape(char32_t c) {
   }
 }
 
+// The shortest decimal digits of a finite, positive `value` that read back as it in its own
+// precision (Dragonbox, from {fmt}; the host's standard library has no floating-point
+// std::to_chars): digits[0 .. count) with no trailing zero, and `point` such that value is
+// 0.d1...dn * 10^point.
+template <class F>
+void shortest_digits(F value, char* digits, int& count, int& point) {
+  auto decimal = fmt::detail::dragonbox::to_decimal(value);
+  while (decimal.significand % 10 == 0) {
+    decimal.significand /= 10;
+    ++decimal.exponent;
+  }
+  const auto written = std::to_chars(digits, digits + 24, decimal.significand);
+  count = static_cast<int>(written.ptr - digits);
+  point = decimal.exponent + count;
+}
+
 // The float text: `upper` and `lower` are the bounds of the plain form in the value's own
 // precision (from `lower` up to, not including, `upper`).
 template <class F>
@@ -144,37 +162,19 @@ bool write_float(TextSink& sink, F value, F upper, F lower) {
     return sink.write(negative ? "-0.0" : "0.0");
   }
 
-  // The shortest round-trip digits in the value's own precision, as "d[.ddd]e<sign><exp>".
-  char scientific[48];
-  const auto converted = std::to_chars(scientific, scientific + sizeof scientific, value,
-                                       std::chars_format::scientific);
-  const char* cursor = scientific;
-  const char* const end = converted.ptr;
-  if (*cursor == '-') {
-    ++cursor;
-  }
+  // The shortest digits that read back as the value in its own precision, the closest to it
+  // where several are as short: value = 0.d1...dn * 10^point.
+  const F magnitude = negative ? -value : value;
   char digits[24];
   int count = 0;
-  for (; cursor != end && *cursor != 'e'; ++cursor) {
-    if (*cursor != '.') {
-      digits[count++] = *cursor;
-    }
-  }
-  ++cursor;  // 'e'
-  if (*cursor == '+') {
-    ++cursor;
-  }
-  int exponent = 0;
-  std::from_chars(cursor, end, exponent);
-  // value = 0.d1...dn * 10^point
-  const int point = exponent + 1;
+  int point = 0;
+  shortest_digits(magnitude, digits, count, point);
 
   char text[64];
   int length = 0;
   if (negative) {
     text[length++] = '-';
   }
-  const F magnitude = negative ? -value : value;
   if (magnitude >= upper || magnitude < lower) {
     text[length++] = digits[0];
     if (count > 1) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <GA/GA_ATIString.h>
 #include <GU/GU_Detail.h>
 
 #include "tessaly/bridge/host_side/bridge_exception.h"
@@ -253,6 +254,32 @@ TEST(WriteStringAttribValues, StandsAloneAndLeavesItsDataToTheCaller) {
 
   const StringAttribData no_tuples(Vec<SharedString*>(), 0);
   write_string_attrib_values(s, no_tuples, GA_Offset(0));
+}
+
+// Strings of more than one text per element reach the host whole: the host attribute gets that
+// many strings per element, and each element all of them (the host attribute's own
+// getTupleSize() answers 1 whatever it holds).
+TEST(WriteStringAttribValues, EveryTextOfATupleGoesToItsComponent) {
+  GU_Detail detail;
+  detail.appendPointBlock(4);
+  Vec<SharedString*> texts;
+  for (const char* text : {"a", "b", "c", "", "", "d", "e", "f", "g"}) {
+    texts.push_back(shared_string_copy(text));
+  }
+  const StringAttribData triples(std::move(texts), 3);
+  GA_ATIString* s = add_string_host_attrib(detail, GA_ATTRIB_POINT, UT_String("s"), 3);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(string_tuple_size(*s), 3);
+  write_string_attrib_values(s, triples, GA_Offset(1));
+  std::vector<std::string> written;
+  for (int64 point = 0; point < 4; ++point) {
+    for (int j = 0; j < 3; ++j) {
+      const char* text = s->getString(GA_Offset(point), j);
+      written.emplace_back(text == nullptr ? "<none>" : text);
+    }
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{"<none>", "<none>", "<none>", "a", "b", "c",
+                                               "<none>", "<none>", "d", "e", "f", "g"}));
 }
 
 TEST(BridgeException, NextPastTheEndThrowsAttributeNotFound) {
