@@ -660,6 +660,11 @@ GA_Attribute* GA_Detail::addLoadedAttribute(GA_Storage storage, GA_AttributeOwne
       myDicts[owner].find(GA_SCOPE_PUBLIC, name)) {
     return nullptr;
   }
+  const bool shared = owner == GA_ATTRIB_POINT || owner == GA_ATTRIB_VERTEX;
+  const GA_AttributeOwner other = owner == GA_ATTRIB_POINT ? GA_ATTRIB_VERTEX : GA_ATTRIB_POINT;
+  if (shared && myDicts[other].find(GA_SCOPE_PUBLIC, name)) {
+    return nullptr;
+  }
   return createAttribute(storage, owner, GA_SCOPE_PUBLIC, name, tuple_size, GA_Defaults(0.0));
 }
 

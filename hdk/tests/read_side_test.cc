@@ -166,6 +166,10 @@ TEST(LoadedAttribute, Refusals) {
   EXPECT_EQ(gdp.addLoadedAttribute(GA_STORE_INT8, GA_ATTRIB_POINT, "a", -1), nullptr);
   EXPECT_EQ(gdp.addLoadedAttribute(GA_STORE_INT8, GA_ATTRIB_POINT, "P", 3), nullptr);
   EXPECT_NE(gdp.addLoadedAttribute(GA_STORE_INT8, GA_ATTRIB_PRIMITIVE, "P", 3), nullptr);
+  // Points and vertices share one namespace.
+  EXPECT_EQ(gdp.addLoadedAttribute(GA_STORE_INT8, GA_ATTRIB_VERTEX, "P", 3), nullptr);
+  EXPECT_NE(gdp.addLoadedAttribute(GA_STORE_INT8, GA_ATTRIB_VERTEX, "v", 1), nullptr);
+  EXPECT_EQ(gdp.addLoadedAttribute(GA_STORE_INT8, GA_ATTRIB_POINT, "v", 1), nullptr);
 }
 
 TEST(ShortTetrahedron, HasTheTetrahedronTypeAndFewerVertices) {

@@ -153,7 +153,8 @@ class GA_Detail {
   // in, which addTuple refuses to make: `name` may hold any bytes (no variable name, not UTF-8)
   // and `tuple_size` may be 0. GA_STORE_STRING makes a string attribute, the other storages a
   // numeric one with defaults 0. Returns null, and changes nothing, for a storage or owner that
-  // names none, a negative tuple size, or a name the owner's public scope already holds.
+  // names none, a negative tuple size, or a name the owner's public scope already holds (for
+  // points and vertices, which share one namespace, either's).
   GA_Attribute* addLoadedAttribute(GA_Storage storage, GA_AttributeOwner owner,
                                    const UT_StringHolder& name, int tuple_size);
 
