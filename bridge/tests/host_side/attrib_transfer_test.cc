@@ -199,13 +199,16 @@ TEST_F(Transfer, AHandedBackAttributeTakesTheWiderStorageAndTheLargerTupleSize) 
             (std::vector<std::int64_t>{1, 2, 0, 0, 3, 4, 0, 0}));
 }
 
+// The host copies the replaced attribute's values into the new one: the elements that the
+// transfer does not write keep them, converted.
 TEST_F(Transfer, AStringAttributeReplacesANumericOneOfItsName) {
-  detail_.addTuple(GA_STORE_REAL32, GA_ATTRIB_POINT, "s", 1);
+  GA_RWHandleF(detail_.addTuple(GA_STORE_REAL32, GA_ATTRIB_POINT, "s", 1)).set(GA_Offset(0), 2.5f);
   add_strings(cloud_.vertex_attribs, cache_, "s", {"p", "q", "r", "s"});
   transfer();
   EXPECT_EQ(storage_of(point_attrib("s")), GA_STORE_STRING);
   EXPECT_EQ(string_values(point_attrib("s"), 10, 4),
             (std::vector<std::string>{"p", "q", "r", "s"}));
+  EXPECT_EQ(string_values(point_attrib("s"), 0, 2), (std::vector<std::string>{"2.5", "0"}));
 }
 
 TEST_F(Transfer, WritesStopAtTheLastElement) {

@@ -11,7 +11,8 @@
 // Host attributes are made with GEO_Detail::addTuple (public scope, defaults 0, no options, the
 // default reuse strategy) under the name made valid by UT_String::forceValidVariableName. The
 // host may hand back an existing attribute (P, or one of the same name), widened to the wider
-// storage and the larger tuple size of the two, or replace one of the other kind: only what
+// storage and the larger tuple size of the two, or replace one of the other kind (copying its
+// values in, converted, so the detail's other elements keep them): only what
 // addTuple returned is written, after checking its kind and component count, and values are
 // converted to its storage by the handle. Nothing is written outside the host attribute: a
 // handed-back attribute with fewer components than the data gets only the components it has,
