@@ -103,9 +103,10 @@ TEST_F(Plugin, ExportsTheThreeEntries) {
   const char* text = nullptr;
   version(&text);
   EXPECT_STREQ(text, "19.0");
-  auto* const compiler = plugin_entry<int()>("HoudiniCompilerVersion");
+  // On Linux the compiler's major * 100 + minor version, as an unsigned number.
+  auto* const compiler = plugin_entry<unsigned()>("HoudiniCompilerVersion");
   ASSERT_NE(compiler, nullptr);
-  EXPECT_EQ(compiler(), 1929);
+  EXPECT_EQ(compiler(), unsigned{__GNUC__ * 100 + __GNUC_MINOR__});
   // The mesh library inside the plug-in stays private to it (this is tessaly::parse_msh).
   EXPECT_EQ(plugin_entry<void()>("_ZN7tessaly9parse_mshEPKhm"), nullptr);
 }
