@@ -9,7 +9,9 @@
 #   5. source checks (tools/check_sources.sh): clang-format, and the checks in tools/check.d;
 #   6. the stages in tools/ci.d: test programs run by hand, fuzzing, and the hostile files' memory
 #      and time bounds.
-# Any failure, warning or sanitizer report stops the script with a non-zero status.
+# Any failure, warning or sanitizer report stops the script with a non-zero status. A build's
+# progress is kept in build/PRESET/build.log and shown only when the build fails (with its
+# errors in full, tools/quiet_build.sh); the output of a green run is the stages' results.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -39,8 +41,7 @@ stage() { printf '\n=== %s ===\n' "$*"; }
 
 for preset in asan clang release; do
   stage "build and test: $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
+  "$root/tools/quiet_build.sh" "$preset"
   "$root/tools/run_suite.sh" "$preset"
 done
 
@@ -48,8 +49,7 @@ done
 # command-line host, with their tests and the compile checks (the rest of the project does not
 # see the host's types).
 stage "build and test: strict"
-cmake --preset strict >/dev/null
-cmake --build --preset strict --target GEO_Tessaly tessaly-load bridge_host_side_tests \
+"$root/tools/quiet_build.sh" strict GEO_Tessaly tessaly-load bridge_host_side_tests \
   bridge_capture_tests plugin_tests plugin_roads_tests plugin_load_check_tests tools_tests
 "$root/tools/run_suite.sh" strict -L \
   '^(bridge_host_side_tests|bridge_capture_tests|plugin_tests|plugin_roads_tests|plugin_load_check_tests|tools_tests|compile_checks)$'

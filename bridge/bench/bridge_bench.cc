@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tessaly/bench_main/bench_main.h"
+
 #include <GU/GU_Detail.h>
 
 #include "tessaly/bridge/host_side/detail_entries.h"
@@ -93,5 +95,18 @@ void UnstructuredReadouts(benchmark::State& state) {
 }
 BENCHMARK(UnstructuredReadouts)->Unit(benchmark::kMillisecond);
 
+constexpr const char* kFigures =
+    "bridge_bench: an UnstructuredMesh of 2,058,000 tetrahedra over 357,911 vertices (70^3\n"
+    "cubes of 6) and the host side.\n"
+    "  AddUnstructuredMeshToDetail/B  the mesh, in B blocks of cells, appended to a fresh host\n"
+    "                  detail (making and freeing the detail are not timed)\n"
+    "  UnstructuredReadouts           the five read-outs that build makes, alone\n"
+    "  Time, CPU       one build or one set of read-outs (wall clock, process time)\n"
+    "  items_per_second  tetrahedra per second\n";
+
 }  // namespace
 }  // namespace tessaly
+
+int main(int argc, char** argv) {
+  return tessaly::bench_main(argc, argv, tessaly::kFigures);
+}

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tessaly/bench_main/bench_main.h"
+
 #include "tessaly/bridge/mesh_side/add_entries.h"
 #include "tessaly/testing/counting_allocator.h"
 
@@ -84,5 +86,20 @@ BENCHMARK(StringAttribAdd)
     ->ArgsProduct({{20'000, 2'000'000}, {1, 4, 64}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+constexpr const char* kFigures =
+    "string_attrib_bench: a string attribute added through the mesh-side string entry.\n"
+    "  StringAttribAdd/elements:E/texts:T/cached:C  E elements naming T distinct texts in turn,\n"
+    "                   on a fresh mesh (C 0) or on one that holds the texts already (C 1)\n"
+    "  Time, CPU        one add (making and freeing the mesh are not timed)\n"
+    "  allocs, alloc_bytes  the heap blocks one add makes and their bytes: they should follow\n"
+    "                   the texts new to the mesh, not E (the element buffer, a large page block\n"
+    "                   in an unsanitized build, is not counted)\n"
+    "  allocs_per_elem  allocs divided by E\n"
+    "  items_per_second elements per second\n";
+
 }  // namespace
 }  // namespace tessaly
+
+int main(int argc, char** argv) {
+  return tessaly::bench_main(argc, argv, tessaly::kFigures);
+}

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -87,6 +89,41 @@ int64 GA_Defaults::getI(int comp) const noexcept {
                  : tessaly::hdk::convert_value<int64>(pick_default(myReals, comp));
 }
 
+namespace {
+
+// A well-mixed 64-bit value of `x` (the finaliser of splitmix64).
+uint64 mix(uint64 x) noexcept {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+std::atomic<uint64> theDictionaries{0};
+
+}  // namespace
+
+GA_AttributeDict::GA_AttributeDict() noexcept
+    : mySalt(mix(theDictionaries.fetch_add(1, std::memory_order_relaxed))) {}
+
+uint64 GA_AttributeDict::orderKey(const UT_StringHolder& name) const noexcept {
+  // FNV-1a over the name's bytes, salted and mixed.
+  uint64 hash = 0xcbf29ce484222325ull ^ mySalt;
+  for (exint i = 0; i < name.length(); ++i) {
+    hash = (hash ^ static_cast<unsigned char>(name.buffer()[i])) * 0x100000001b3ull;
+  }
+  return mix(hash);
+}
+
+GA_Attribute* GA_AttributeDict::insert(std::unique_ptr<GA_Attribute> attrib) {
+  const uint64 key = orderKey(attrib->getName());
+  const auto place = std::upper_bound(myAttribs.begin(), myAttribs.end(), key,
+                                      [this](uint64 k, const std::unique_ptr<GA_Attribute>& held) {
+                                        return k < orderKey(held->getName());
+                                      });
+  return myAttribs.insert(place, std::move(attrib))->get();
+}
+
 GA_AttributeDict::iterator::iterator(const GA_AttributeDict* dict, GA_AttributeScope scope) noexcept
     : myDict(dict), myScope(scope) {
   skip();
@@ -101,7 +138,8 @@ GA_AttributeDict::iterator& GA_AttributeDict::iterator::operator++() noexcept {
 }
 
 void GA_AttributeDict::iterator::skip() noexcept {
-  while (myPos < myDict->myAttribs.size() && myDict->myAttribs[myPos]->getScope() != myScope) {
+  while (myPos < myDict->myAttribs.size() && myScope != GA_SCOPE_INVALID &&
+         myDict->myAttribs[myPos]->getScope() != myScope) {
     ++myPos;
   }
 }

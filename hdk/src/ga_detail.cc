@@ -1,6 +1,8 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "GA/GA_PolyCounts.h"
 #include "GA/GA_Primitive.h"
 #include "GA/GA_PrimitiveList.h"
+#include "GA/GA_PrimitiveTypes.h"
 #include "GA/GA_ReuseStrategy.h"
 
 namespace {
@@ -231,6 +234,13 @@ bool GA_Detail::getPrimitiveClosedFlag(GA_Offset prim) const noexcept {
 GA_Offset GA_Detail::appendPrimitiveBlock(GA_PrimitiveTypeId type, const GA_PolyCounts& sizes,
                                           bool closed, GA_Offset startpt, GA_Size npoints,
                                           const int* pointnumbers) {
+  // A run whose int count wrapped around (GA_PolyCounts::append) is undefined in the host.
+  for (exint run = 0; run < sizes.getNumRuns(); ++run) {
+    if (sizes.getRunCount(run) < 0) {
+      throw std::invalid_argument("buildBlock: polygon run " + std::to_string(run) +
+                                  " has a negative count (its int sum overflowed)");
+    }
+  }
   const GA_Size nprims = sizes.getNumPolygons();
   const GA_Size nvertices = sizes.getNumVertices();
   // The block's points are [startpt, startpt + npoints): the host leaves a range past the
@@ -333,9 +343,7 @@ GA_Attribute* GA_Detail::createAttribute(GA_Storage storage, GA_AttributeOwner o
     attrib.reset(new GA_ATINumeric(map, scope, name, storage, tuple_size, defaults));
   }
   attrib->growTo(map.offsetSize());
-  auto& attribs = myDicts[owner].myAttribs;
-  attribs.push_back(std::move(attrib));
-  return attribs.back().get();
+  return myDicts[owner].insert(std::move(attrib));
 }
 
 GA_Attribute* GA_Detail::addTupleAttribute(GA_Storage storage, GA_AttributeOwner owner,
@@ -348,7 +356,25 @@ GA_Attribute* GA_Detail::addTupleAttribute(GA_Storage storage, GA_AttributeOwner
   }
   GA_Attribute* existing = myDicts[owner].find(scope, name);
   if (!existing) {
-    return createAttribute(storage, owner, scope, name, tuple_size, defaults);
+    // Points and vertices share one namespace: the attribute of that name on the other class
+    // hands its values over and goes.
+    const bool shared = owner == GA_ATTRIB_POINT || owner == GA_ATTRIB_VERTEX;
+    const GA_AttributeOwner other = owner == GA_ATTRIB_POINT ? GA_ATTRIB_VERTEX : GA_ATTRIB_POINT;
+    GA_Attribute* clash = shared ? myDicts[other].find(scope, name) : nullptr;
+    if (clash && clash == myP) {
+      return nullptr;
+    }
+    GA_Attribute* created = createAttribute(storage, owner, scope, name, tuple_size, defaults);
+    if (clash) {
+      try {
+        inheritValues(*clash, *created);
+      } catch (...) {
+        destroyAttributeAt(owner, created);
+        throw;
+      }
+      destroyAttributeAt(other, clash);
+    }
+    return created;
   }
 
   const GA_Storage existing_storage = storage_of(*existing);
@@ -357,41 +383,41 @@ GA_Attribute* GA_Detail::addTupleAttribute(GA_Storage storage, GA_AttributeOwner
                                       ? existing->getAIFStringTuple()->getTupleSize(existing)
                                       : existing->getTupleSize();
   bool accepted = true;
-  if (reuse.getTypeStrategy() != GA_ReuseStrategy::TYPE_ANY &&
+  if (reuse.getTypeStrategy() != GA_ReuseStrategy::TYPE_KEEP_ANY &&
       (existing_storage == GA_STORE_STRING) != (storage == GA_STORE_STRING)) {
     accepted = false;
   }
   bool promote = false;
   GA_Storage promoted = existing_storage;
   switch (reuse.getStorageStrategy()) {
-    case GA_ReuseStrategy::STORAGE_MATCH:
+    case GA_ReuseStrategy::STORAGE_MATCH_EXACT:
       accepted = accepted && existing_storage == storage;
       break;
-    case GA_ReuseStrategy::STORAGE_CLASS:
+    case GA_ReuseStrategy::STORAGE_MATCH_CLASS:
       accepted = accepted && same_class;
       break;
-    case GA_ReuseStrategy::STORAGE_PROMOTE:
+    case GA_ReuseStrategy::STORAGE_USE_BEST:
       if (accepted && storage != GA_STORE_STRING && existing_storage != GA_STORE_STRING) {
         promoted = wider_storage(existing_storage, storage);
         promote = promoted != existing_storage;
       }
       break;
-    case GA_ReuseStrategy::STORAGE_ANY:
+    case GA_ReuseStrategy::STORAGE_KEEP_EXISTING:
       break;
     default:
       accepted = false;
   }
   bool grow = false;
   switch (reuse.getTupleSizeStrategy()) {
-    case GA_ReuseStrategy::TUPLE_MATCH:
+    case GA_ReuseStrategy::TUPLE_SIZE_MATCH:
       accepted = accepted && existing_tuple_size == tuple_size;
       break;
-    case GA_ReuseStrategy::TUPLE_AT_LEAST:
+    case GA_ReuseStrategy::TUPLE_SIZE_AT_LEAST:
       accepted = accepted && existing_tuple_size >= tuple_size;
       break;
-    case GA_ReuseStrategy::TUPLE_ANY:
+    case GA_ReuseStrategy::TUPLE_SIZE_KEEP_EXISTING:
       break;
-    case GA_ReuseStrategy::TUPLE_GROW:
+    case GA_ReuseStrategy::TUPLE_SIZE_USE_BEST:
       grow = accepted && existing_tuple_size < tuple_size;
       break;
     default:
@@ -408,25 +434,127 @@ GA_Attribute* GA_Detail::addTupleAttribute(GA_Storage storage, GA_AttributeOwner
     return existing;
   }
   switch (reuse.getFailureStrategy()) {
-    case GA_ReuseStrategy::FAIL_EXISTING:
+    case GA_ReuseStrategy::FAILURE_RETURN_EXISTING:
       return existing;
-    case GA_ReuseStrategy::FAIL_DESTROY:
+    case GA_ReuseStrategy::FAILURE_DESTROY:
       if (existing != myP) {
         destroyAttributeAt(owner, existing);
       }
       return nullptr;
-    case GA_ReuseStrategy::FAIL_REPLACE: {
+    case GA_ReuseStrategy::FAILURE_REPLACE:
+    case GA_ReuseStrategy::FAILURE_REPLACE_AND_COPY: {
       if (existing == myP) {
         return nullptr;
       }
-      // The new attribute is made first, so that a failure leaves the old one in place.
+      // The new attribute is made (and filled) first, so that a failure leaves the old one in
+      // place.
       GA_Attribute* created = createAttribute(storage, owner, scope, name, tuple_size, defaults);
+      if (reuse.getFailureStrategy() == GA_ReuseStrategy::FAILURE_REPLACE_AND_COPY) {
+        try {
+          const GA_Offset size = getIndexMap(owner).offsetSize();
+          for (GA_Offset offset(0); offset < size; ++offset) {
+            copyElement(*existing, offset, *created, offset);
+          }
+        } catch (...) {
+          destroyAttributeAt(owner, created);
+          throw;
+        }
+      }
       destroyAttributeAt(owner, existing);
       return created;
     }
     default:
       return nullptr;
   }
+}
+
+void GA_Detail::inheritValues(const GA_Attribute& source, GA_Attribute& target) {
+  const GA_Offset vertices = myVertexMap.offsetSize();
+  if (source.getOwner() == GA_ATTRIB_VERTEX) {
+    // A point takes the value of the first vertex (in offset order) that uses it.
+    std::vector<bool> taken(static_cast<size_t>(myPointMap.offsetSize()), false);
+    for (GA_Offset vertex(0); vertex < vertices; ++vertex) {
+      const GA_Offset point = vertexPoint(vertex);
+      if (GAisValid(point) && !taken[static_cast<size_t>(point)]) {
+        taken[static_cast<size_t>(point)] = true;
+        copyElement(source, vertex, target, point);
+      }
+    }
+    return;
+  }
+  // A vertex takes the value of its point.
+  for (GA_Offset vertex(0); vertex < vertices; ++vertex) {
+    const GA_Offset point = vertexPoint(vertex);
+    if (GAisValid(point)) {
+      copyElement(source, point, target, vertex);
+    }
+  }
+}
+
+void GA_Detail::copyElement(const GA_Attribute& source, GA_Offset from, GA_Attribute& target,
+                            GA_Offset to) {
+  const GA_ATINumeric* source_numbers = GA_ATINumeric::cast(&source);
+  const GA_ATIString* source_strings = GA_ATIString::cast(&source);
+  GA_ATINumeric* target_numbers = GA_ATINumeric::cast(&target);
+  GA_ATIString* target_strings = GA_ATIString::cast(&target);
+  const int source_size =
+      source_numbers ? source.myTupleSize : source_strings->getStringTupleSize();
+  const int target_size =
+      target_numbers ? target.myTupleSize : target_strings->getStringTupleSize();
+  const int components = std::min(source_size, target_size);
+  for (int comp = 0; comp < components; ++comp) {
+    if (source_numbers && target_numbers) {
+      if (GAgetStorageClass(source_numbers->getStorage()) == GA_STORECLASS_INT) {
+        target_numbers->setValue<int64>(to, comp, source_numbers->getValue<int64>(from, comp));
+      } else {
+        target_numbers->setValue<fpreal64>(to, comp,
+                                           source_numbers->getValue<fpreal64>(from, comp));
+      }
+    } else if (source_strings && target_strings) {
+      const char* text = source_strings->getString(from, comp);
+      target_strings->setString(to, UT_StringHolder(text ? text : ""), comp);
+    } else if (source_numbers) {
+      target_strings->setString(to, UT_StringHolder(numberText(*source_numbers, from, comp)), comp);
+    } else {
+      const char* text = source_strings->getString(from, comp);
+      double value = 0.0;
+      if (textNumber(text, value)) {
+        target_numbers->setValue<fpreal64>(to, comp, value);
+      }
+    }
+  }
+}
+
+std::string GA_Detail::numberText(const GA_ATINumeric& numbers, GA_Offset offset, int comp) {
+  const GA_Storage storage = numbers.getStorage();
+  if (GAgetStorageClass(storage) == GA_STORECLASS_INT) {
+    return std::to_string(numbers.getValue<int64>(offset, comp));
+  }
+  // The fewest digits that read back as the stored value.
+  const double value = numbers.getValue<fpreal64>(offset, comp);
+  const bool single = storage != GA_STORE_REAL64;
+  char text[40];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof(text), "%.*g", digits, value);
+    const double back = std::strtod(text, nullptr);
+    if (single ? static_cast<float>(back) == static_cast<float>(value) : back == value) {
+      break;
+    }
+  }
+  return text;
+}
+
+bool GA_Detail::textNumber(const char* text, double& value) noexcept {
+  if (!text || *text == '\0') {
+    return false;
+  }
+  char* end = nullptr;
+  const double read = std::strtod(text, &end);
+  if (end == text || *end != '\0') {
+    return false;
+  }
+  value = read;
+  return true;
 }
 
 const GA_PrimitiveList::Run* GA_PrimitiveList::findRun(GA_Offset offset) const noexcept {
@@ -526,6 +654,11 @@ GA_Attribute* GA_Detail::addLoadedAttribute(GA_Storage storage, GA_AttributeOwne
                                             const UT_StringHolder& name, int tuple_size) {
   if (GAgetStorageClass(storage) == GA_STORECLASS_INVALID || !is_owner(owner) || tuple_size < 0 ||
       myDicts[owner].find(GA_SCOPE_PUBLIC, name)) {
+    return nullptr;
+  }
+  const bool shared = owner == GA_ATTRIB_POINT || owner == GA_ATTRIB_VERTEX;
+  const GA_AttributeOwner other = owner == GA_ATTRIB_POINT ? GA_ATTRIB_VERTEX : GA_ATTRIB_POINT;
+  if (shared && myDicts[other].find(GA_SCOPE_PUBLIC, name)) {
     return nullptr;
   }
   return createAttribute(storage, owner, GA_SCOPE_PUBLIC, name, tuple_size, GA_Defaults(0.0));

@@ -55,34 +55,84 @@ void GA_ATIString::changeTupleSize(int tuple_size) {
       resized[e * new_k + comp] = myHandles[e * old_k + comp];
     }
   }
+  // The components that go give up their texts.
+  for (size_t e = 0; e < elements; ++e) {
+    for (size_t comp = new_k; comp < old_k; ++comp) {
+      if (myHandles[e * old_k + comp] >= 0) {
+        release(myHandles[e * old_k + comp]);
+      }
+    }
+  }
   myHandles.swap(resized);
   myTupleSize = tuple_size;
 }
 
+GA_StringIndexType GA_ATIString::handleFor(std::string_view text) {
+  const auto found = myLookup.find(text);
+  if (found != myLookup.end()) {
+    return found->second;
+  }
+  if (!myFree.empty()) {
+    const GA_StringIndexType handle = myFree.back();
+    Entry& entry = myTable[static_cast<size_t>(handle)];
+    entry.text.assign(text);
+    try {
+      myLookup.emplace(std::string_view(entry.text), handle);
+    } catch (...) {
+      entry.text.clear();
+      throw;
+    }
+    myFree.pop_back();
+    return handle;
+  }
+  if (myTable.size() >= static_cast<size_t>(INT32_MAX)) {
+    throw std::length_error("GA_ATIString::setString: the string table is full");
+  }
+  const auto handle = static_cast<GA_StringIndexType>(myTable.size());
+  myTable.push_back(Entry{std::string(text), 0});
+  try {
+    myLookup.emplace(std::string_view(myTable.back().text), handle);
+  } catch (...) {
+    myTable.pop_back();
+    throw;
+  }
+  return handle;
+}
+
+void GA_ATIString::release(GA_StringIndexType handle) noexcept {
+  Entry& entry = myTable[static_cast<size_t>(handle)];
+  if (--entry.uses != 0) {
+    return;
+  }
+  myLookup.erase(std::string_view(entry.text));
+  std::string().swap(entry.text);
+  try {
+    myFree.push_back(handle);
+  } catch (...) {
+    // The handle is not given out again; the table stays right.
+  }
+}
+
 void GA_ATIString::setString(GA_Offset offset, const UT_StringHolder& text, int comp) {
   checkElement(offset, comp, "GA_ATIString::setString");
-  GA_StringIndexType handle = -1;
-  if (text.length() > 0) {
-    const std::string_view key(text.buffer(), static_cast<size_t>(text.length()));
-    const auto found = myLookup.find(key);
-    if (found != myLookup.end()) {
-      handle = found->second;
-    } else {
-      if (myTable.size() >= static_cast<size_t>(INT32_MAX)) {
-        throw std::length_error("GA_ATIString::setString: the string table is full");
-      }
-      handle = static_cast<GA_StringIndexType>(myTable.size());
-      myTable.emplace_back(key);
-      try {
-        myLookup.emplace(std::string_view(myTable.back()), handle);
-      } catch (...) {
-        myTable.pop_back();
-        throw;
-      }
-    }
+  const GA_StringIndexType handle =
+      text.length() > 0
+          ? handleFor(std::string_view(text.buffer(), static_cast<size_t>(text.length())))
+          : -1;
+  GA_StringIndexType& slot =
+      myHandles[static_cast<size_t>(offset) * static_cast<size_t>(myTupleSize) +
+                static_cast<size_t>(comp)];
+  const GA_StringIndexType old = slot;
+  if (old == handle) {
+    return;
   }
-  myHandles[static_cast<size_t>(offset) * static_cast<size_t>(myTupleSize) +
-            static_cast<size_t>(comp)] = handle;
+  if (handle >= 0) {
+    ++myTable[static_cast<size_t>(handle)].uses;
+  }
+  slot = handle;
+  if (old >= 0) {
+    release(old);
+  }
 }
 
 GA_StringIndexType GA_ATIString::getStringIndex(GA_Offset offset, int comp) const {
@@ -96,10 +146,11 @@ const char* GA_ATIString::getString(GA_Offset offset, int comp) const {
 }
 
 const char* GA_ATIString::getTableString(GA_StringIndexType handle) const noexcept {
-  if (handle < 0 || static_cast<size_t>(handle) >= myTable.size()) {
+  if (handle < 0 || static_cast<size_t>(handle) >= myTable.size() ||
+      myTable[static_cast<size_t>(handle)].uses == 0) {
     return nullptr;
   }
-  return myTable[static_cast<size_t>(handle)].c_str();
+  return myTable[static_cast<size_t>(handle)].text.c_str();
 }
 
 int GA_AIFStringTuple::getTupleSize(const GA_Attribute* attrib) const noexcept {
@@ -144,6 +195,7 @@ GA_AIFSharedStringTuple::iterator GA_AIFSharedStringTuple::begin(
     const GA_Attribute* attrib) const noexcept {
   iterator it;
   it.myAttrib = GA_ATIString::cast(attrib);
+  it.skipEmpty();
   return it;
 }
 
@@ -154,8 +206,15 @@ bool GA_AIFSharedStringTuple::iterator::atEnd() const noexcept {
 GA_AIFSharedStringTuple::iterator& GA_AIFSharedStringTuple::iterator::operator++() noexcept {
   if (!atEnd()) {
     ++myHandle;
+    skipEmpty();
   }
   return *this;
+}
+
+void GA_AIFSharedStringTuple::iterator::skipEmpty() noexcept {
+  while (!atEnd() && myAttrib->getTableString(myHandle) == nullptr) {
+    ++myHandle;
+  }
 }
 
 const char* GA_AIFSharedStringTuple::iterator::getString() const noexcept {

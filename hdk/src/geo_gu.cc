@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "GA/GA_PolyCounts.h"
+#include "GA/GA_PrimitiveTypes.h"
 #include "GEO/GEO_Detail.h"
 #include "GEO/GEO_Face.h"
 #include "GEO/GEO_IOTranslator.h"
+#include "GEO/GEO_PrimPoly.h"
 #include "GEO/GEO_PrimTetrahedron.h"
 #include "GU/GU_Detail.h"
 
@@ -16,8 +18,8 @@ void GA_PolyCounts::append(GA_Size size, GA_Size count) {
     throw std::invalid_argument("GA_PolyCounts::append: negative size " + std::to_string(size) +
                                 " or count " + std::to_string(count));
   }
-  // The host keeps a run's size and count as int: what does not fit is refused, and a caller
-  // appends a longer run as several.
+  // The host keeps a run's size and count as int: what does not fit one append is refused here
+  // (the host would cut it).
   if (size > INT32_MAX || count > INT32_MAX) {
     throw std::invalid_argument("GA_PolyCounts::append: size " + std::to_string(size) +
                                 " or count " + std::to_string(count) + " does not fit an int");
@@ -25,16 +27,27 @@ void GA_PolyCounts::append(GA_Size size, GA_Size count) {
   if (count == 0) {
     return;
   }
-  if ((size > 0 && count > (INT64_MAX - myVertices) / size) || count > INT64_MAX - myPolygons) {
+  // As in the host, the count is added to the last run's of that size in an int, unchecked: a
+  // sum past 2^31 - 1 wraps around (to a negative count, which buildBlock refuses).
+  const bool merge = !myRuns.empty() && myRuns.back().size == size;
+  const GA_Size run_count = merge ? static_cast<int32>(static_cast<uint32>(myRuns.back().count) +
+                                                       static_cast<uint32>(count))
+                                  : count;
+  const GA_Size added = merge ? run_count - myRuns.back().count : count;
+  GA_Size vertices = 0;
+  GA_Size polygons = 0;
+  if (__builtin_mul_overflow(size, added, &vertices) ||
+      __builtin_add_overflow(myVertices, vertices, &vertices) ||
+      __builtin_add_overflow(myPolygons, added, &polygons)) {
     throw std::overflow_error("GA_PolyCounts::append: too many vertices");
   }
-  if (!myRuns.empty() && myRuns.back().size == size && myRuns.back().count <= INT32_MAX - count) {
-    myRuns.back().count += count;
+  if (merge) {
+    myRuns.back().count = run_count;
   } else {
     myRuns.push_back(Run{size, count});
   }
-  myPolygons += count;
-  myVertices += size * count;
+  myPolygons = polygons;
+  myVertices = vertices;
 }
 
 GEO_Detail::~GEO_Detail() = default;
@@ -57,6 +70,12 @@ GA_Offset GEO_Face::buildBlock(GA_PrimitiveTypeId type, GA_Detail* detail, GA_Of
     throw std::invalid_argument("GEO_Face::buildBlock: no detail");
   }
   return detail->appendPrimitiveBlock(type, sizes, closed, startpt, npoints, pointnumbers);
+}
+
+GA_Offset GEO_PrimPoly::buildBlock(GA_Detail* detail, GA_Offset startpt, GA_Size npoints,
+                                   const GEO_PolyCounts& sizes, const int* pointnumbers,
+                                   bool closed) {
+  return GEO_Face::buildBlock(GA_PRIMPOLY, detail, startpt, npoints, sizes, pointnumbers, closed);
 }
 
 GA_Offset GEO_PrimTetrahedron::buildBlock(GA_Detail* detail, GA_Offset startpt, GA_Size npoints,

@@ -137,8 +137,10 @@ bool UT_IStream::getAll(UT_WorkBuffer& buffer) {
   if (myError) {
     return false;
   }
+  // As in the host, the answer is whether anything was read: false for an empty rest, and true
+  // after a read that failed part way (only isError() tells that).
   if (mapRest(buffer)) {
-    return true;
+    return buffer.length() > 0;
   }
   // A source of known size is read with one exact read into storage of that size.
   const exint hint = remainingHint();
@@ -150,14 +152,14 @@ bool UT_IStream::getAll(UT_WorkBuffer& buffer) {
     if (!myError) {
       myEof = true;
     }
-    return !myError;
+    return got > 0;
   }
   char chunk[kChunk];
   while (!myEof && !myError) {
     const exint got = bread(chunk, kChunk);
     buffer.append(chunk, got);
   }
-  return !myError;
+  return buffer.length() > 0;
 }
 
 UT_IFStream::UT_IFStream(const char* filename, UT_ISTREAM_READTYPE binary) {

@@ -77,16 +77,15 @@ void UT_StringHolder::adopt(bool is_null) noexcept {
 
 UT_String::UT_String(const char* text) : myText(text ? text : ""), myIsNull(text == nullptr) {}
 
-UT_String::UT_String(const std::string& text) : myText(text), myIsNull(false) {}
+UT_String::UT_String(const std::string& text) : myText(text.c_str()), myIsNull(false) {}
 
 const char* UT_String::fileExtension() const noexcept {
   if (myIsNull) {
     return nullptr;
   }
   const size_t slash = myText.rfind('/');
-  const size_t base = slash == std::string::npos ? 0 : slash + 1;
   const size_t dot = myText.rfind('.');
-  if (dot == std::string::npos || dot <= base) {
+  if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) {
     return nullptr;
   }
   return myText.c_str() + dot;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -404,13 +405,29 @@ TEST_F(StringAttribute, TheTableHoldsEachTextOnce) {
   EXPECT_EQ(attrib->getStringIndex(0, 1), -1);
 }
 
-TEST_F(StringAttribute, EmptyTextStoresNoStringAndUnusedTextsStay) {
+// As in the host, the table counts the uses of each text: one that no component uses leaves it,
+// its handle is given to a later text, and the table's iterator skips handles without a text.
+TEST_F(StringAttribute, ATextThatNoElementUsesLeavesTheTable) {
   attrib->setString(0, "gone", 0);
+  attrib->setString(1, "kept", 0);
+  attrib->setString(2, "gone", 1);
   attrib->setString(0, "", 0);
   EXPECT_EQ(attrib->getStringIndex(0, 0), -1);
-  EXPECT_EQ(attrib->getTableEntries(), 1);
   EXPECT_STREQ(attrib->getTableString(0), "gone");
-  EXPECT_EQ(attrib->getTableString(1), nullptr);
+  attrib->setString(2, "kept", 1);
+  EXPECT_EQ(attrib->getTableString(0), nullptr);
+  EXPECT_EQ(attrib->getTableEntries(), 2);  // an upper bound of the handles
+  const GA_AIFSharedStringTuple* shared = attrib->getAIFSharedStringTuple();
+  std::vector<std::pair<GA_StringIndexType, std::string>> table;
+  for (auto it = shared->begin(attrib); !it.atEnd(); ++it) {
+    table.emplace_back(it.getHandle(), it.getString());
+  }
+  EXPECT_EQ(table, (std::vector<std::pair<GA_StringIndexType, std::string>>{{1, "kept"}}));
+  // The freed handle goes to the next new text.
+  attrib->setString(0, "new", 1);
+  EXPECT_EQ(attrib->getStringIndex(0, 1), 0);
+  EXPECT_STREQ(attrib->getString(0, 1), "new");
+  EXPECT_STREQ(attrib->getString(1, 0), "kept");
 }
 
 TEST_F(StringAttribute, SharedStringInterfaceVisitsTheTableInHandleOrder) {
@@ -451,22 +468,54 @@ TEST_F(StringAttribute, NewElementsHaveNoString) {
   EXPECT_STREQ(attrib->getString(2, 1), "x");
 }
 
-TEST(AttributeDict, IteratesOneScopeInCreationOrder) {
+std::vector<std::string> names_of(const GA_AttributeDict& dict, GA_AttributeScope scope) {
+  std::vector<std::string> names;
+  for (auto it = dict.begin(scope); !it.atEnd(); ++it) {
+    names.push_back(it.name().toStdString());
+  }
+  return names;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(AttributeDict, IteratesOneScope) {
   GU_Detail gdp;
   gdp.addTuple(GA_STORE_INT32, GA_ATTRIB_POINT, GA_SCOPE_PRIVATE, "hidden", 1);
   gdp.addTuple(GA_STORE_INT32, GA_ATTRIB_POINT, "b", 1);
   gdp.addTuple(GA_STORE_INT32, GA_ATTRIB_POINT, "a", 1);
-  std::vector<std::string> names;
-  for (auto it = gdp.pointAttribs().begin(GA_SCOPE_PUBLIC); !it.atEnd(); ++it) {
-    names.push_back(it.name().toStdString());
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"P", "b", "a"}));
-  auto hidden = gdp.pointAttribs().begin(GA_SCOPE_PRIVATE);
-  ASSERT_FALSE(hidden.atEnd());
-  EXPECT_EQ(hidden.attrib()->getName(), "hidden");
+  EXPECT_EQ(sorted(names_of(gdp.pointAttribs(), GA_SCOPE_PUBLIC)),
+            (std::vector<std::string>{"P", "a", "b"}));
+  EXPECT_EQ(names_of(gdp.pointAttribs(), GA_SCOPE_PRIVATE), std::vector<std::string>{"hidden"});
   EXPECT_EQ(gdp.findPointAttribute("hidden"), nullptr);
   EXPECT_NE(gdp.findAttribute(GA_ATTRIB_POINT, GA_SCOPE_PRIVATE, "hidden"), nullptr);
-  EXPECT_TRUE(gdp.vertexAttribs().begin().atEnd());
+  // The default scope, as in the host, is GA_SCOPE_INVALID: every scope.
+  EXPECT_EQ(sorted(names_of(gdp.pointAttribs(), GA_SCOPE_INVALID)),
+            (std::vector<std::string>{"P", "a", "b", "hidden"}));
+  EXPECT_EQ(sorted(names_of(gdp.pointAttribs(), GA_SCOPE_INVALID)).size(), 4u);
+  EXPECT_TRUE(gdp.vertexAttribs().begin(GA_SCOPE_PUBLIC).atEnd());
+}
+
+// As the host's hash map, a dictionary is walked in no fixed order: not in creation order, and
+// not in one order for every detail.
+TEST(AttributeDict, IteratesInNoFixedOrder) {
+  std::vector<std::string> created;
+  for (int i = 0; i < 12; ++i) {
+    created.push_back("a" + std::to_string(i));
+  }
+  std::vector<std::vector<std::string>> orders;
+  for (int d = 0; d < 2; ++d) {
+    GU_Detail gdp;
+    for (const std::string& name : created) {
+      gdp.addTuple(GA_STORE_INT32, GA_ATTRIB_PRIMITIVE, name.c_str(), 1);
+    }
+    orders.push_back(names_of(gdp.primitiveAttribs(), GA_SCOPE_PUBLIC));
+    EXPECT_EQ(sorted(orders.back()), sorted(created));
+    EXPECT_NE(orders.back(), created);
+  }
+  EXPECT_NE(orders[0], orders[1]);
 }
 
 TEST(AttributeDict, DestroyingAttributes) {

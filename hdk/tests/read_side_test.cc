@@ -14,6 +14,7 @@
 #include "GA/GA_ATIString.h"
 #include "GA/GA_Iterator.h"
 #include "GA/GA_PageHandle.h"
+#include "GA/GA_PrimitiveTypes.h"
 #include "GEO/GEO_PolyCounts.h"
 #include "GEO/GEO_PrimPoly.h"
 #include "GEO/GEO_PrimTetrahedron.h"
@@ -33,8 +34,8 @@ TEST(Pages, OffsetsSplitIntoPageAndPlace) {
   EXPECT_EQ(GA_PAGE_SIZE, 1024);
   EXPECT_EQ(GAgetPageNum(2049), 2);
   EXPECT_EQ(GAgetPageOff(2049), 1);
-  EXPECT_EQ(GAgetPageBase(2049), 2048);
-  EXPECT_EQ(GAgetPageBase(1023), 0);
+  EXPECT_EQ(GAgetPageOff(1023), 1023);
+  EXPECT_EQ(2049 - GAgetPageOff(2049), 2048);
 }
 
 // 2500 points (three pages, the last one partly used) whose P is (p, -p, 0.1) at offset p.
@@ -59,9 +60,9 @@ TEST_P(PageHandles, ReadEveryBlockPageByPageAsSinglePrecision) {
   GA_Offset start;
   GA_Offset end;
   for (GA_Iterator it(detail_->getPointRange()); it.blockAdvance(start, end);) {
-    for (GA_Offset page = start; page < end; page = GAgetPageBase(page) + GA_PAGE_SIZE) {
+    for (GA_Offset page = start; page < end; page = page - GAgetPageOff(page) + GA_PAGE_SIZE) {
       handle.setPage(page);
-      const GA_Offset stop = std::min<GA_Offset>(end, GAgetPageBase(page) + GA_PAGE_SIZE);
+      const GA_Offset stop = std::min<GA_Offset>(end, page - GAgetPageOff(page) + GA_PAGE_SIZE);
       for (GA_Offset p = page; p < stop; ++p, ++read) {
         const float coordinate = static_cast<float>(p);
         const float z = GetParam() == GA_STORE_INT32 ? 0.0f : 0.1f;
@@ -165,6 +166,10 @@ TEST(LoadedAttribute, Refusals) {
   EXPECT_EQ(gdp.addLoadedAttribute(GA_STORE_INT8, GA_ATTRIB_POINT, "a", -1), nullptr);
   EXPECT_EQ(gdp.addLoadedAttribute(GA_STORE_INT8, GA_ATTRIB_POINT, "P", 3), nullptr);
   EXPECT_NE(gdp.addLoadedAttribute(GA_STORE_INT8, GA_ATTRIB_PRIMITIVE, "P", 3), nullptr);
+  // Points and vertices share one namespace.
+  EXPECT_EQ(gdp.addLoadedAttribute(GA_STORE_INT8, GA_ATTRIB_VERTEX, "P", 3), nullptr);
+  EXPECT_NE(gdp.addLoadedAttribute(GA_STORE_INT8, GA_ATTRIB_VERTEX, "v", 1), nullptr);
+  EXPECT_EQ(gdp.addLoadedAttribute(GA_STORE_INT8, GA_ATTRIB_POINT, "v", 1), nullptr);
 }
 
 TEST(ShortTetrahedron, HasTheTetrahedronTypeAndFewerVertices) {

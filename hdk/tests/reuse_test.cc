@@ -12,13 +12,13 @@ namespace {
 
 typedef GA_ReuseStrategy R;
 
-TEST(ReuseStrategy, DefaultsInConstructorOrder) {
+TEST(ReuseStrategy, DefaultsAreTheKits) {
   const GA_ReuseStrategy reuse;
-  EXPECT_EQ(reuse.getFailureStrategy(), 3);
-  EXPECT_EQ(reuse.getTypeStrategy(), 1);
-  EXPECT_EQ(reuse.getStorageStrategy(), 3);
-  EXPECT_EQ(reuse.getTupleSizeStrategy(), 2);
-  EXPECT_EQ(reuse.getOptionsStrategy(), 3);
+  EXPECT_EQ(reuse.getFailureStrategy(), R::FAILURE_REPLACE_AND_COPY);
+  EXPECT_EQ(reuse.getTypeStrategy(), R::TYPE_KEEP_COMPATIBLE);
+  EXPECT_EQ(reuse.getStorageStrategy(), R::STORAGE_USE_BEST);
+  EXPECT_EQ(reuse.getTupleSizeStrategy(), R::TUPLE_SIZE_USE_BEST);
+  EXPECT_EQ(reuse.getOptionsStrategy(), R::OPTIONS_MERGE_MISSING);
 }
 
 // Two points with a public int8 point attribute "a" of tuple size 1, holding -5 and 7.
@@ -103,35 +103,69 @@ TEST(ReuseDefaultAcrossClasses, AnIntegerAttributeMeetingARealRequestBecomesReal
   EXPECT_EQ(GA_ATINumeric::cast(real)->getStorage(), GA_STORE_REAL32);
 }
 
-TEST_F(Reuse, DefaultReplacesAnAttributeOfTheOtherType) {
-  GA_Attribute* replaced = add(GA_STORE_STRING, 1);
+TEST_F(Reuse, DefaultReplacesAnAttributeOfTheOtherTypeAndCopiesItsValues) {
+  GA_Attribute* replaced = add(GA_STORE_STRING, 2);
   ASSERT_NE(replaced, nullptr);
   EXPECT_TRUE(GA_ATIString::isType(replaced));
   EXPECT_EQ(gdp.findPointAttribute("a"), replaced);
   EXPECT_EQ(gdp.pointAttribs().entries(), 2);
+  const GA_ATIString* strings = GA_ATIString::cast(replaced);
+  EXPECT_STREQ(strings->getString(0), "-5");
+  EXPECT_STREQ(strings->getString(1), "7");
+  EXPECT_EQ(strings->getString(1, 1), nullptr);
+}
+
+TEST(ReuseDefaultCopies, TextsThatAreNumbersBecomeThoseNumbers) {
+  GU_Detail gdp;
+  gdp.appendPointBlock(3);
+  GA_ATIString* strings = GA_ATIString::cast(gdp.addStringTuple(GA_ATTRIB_POINT, "s", 1));
+  ASSERT_NE(strings, nullptr);
+  strings->setString(0, "2.5");
+  strings->setString(1, "two");
+  GA_Attribute* numbers = gdp.addTuple(GA_STORE_REAL32, GA_ATTRIB_POINT, "s", 1);
+  ASSERT_TRUE(GA_ATINumeric::isType(numbers));
+  EXPECT_EQ(GA_ROHandleF(numbers).get(0), 2.5f);
+  EXPECT_EQ(GA_ROHandleF(numbers).get(1), 0.0f);
+  EXPECT_EQ(GA_ROHandleF(numbers).get(2), 0.0f);
+}
+
+TEST(ReuseDefaultCopies, RealsBecomeTheirShortestText) {
+  GU_Detail gdp;
+  gdp.appendPoint();
+  GA_Attribute* single = gdp.addTuple(GA_STORE_REAL32, GA_ATTRIB_POINT, "f", 1);
+  GA_RWHandleF(single).set(0, 0.1f);
+  GA_Attribute* wide = gdp.addTuple(GA_STORE_REAL64, GA_ATTRIB_POINT, "d", 1);
+  GA_RWHandleD(wide).set(0, 0.1);
+  EXPECT_STREQ(GA_ATIString::cast(gdp.addStringTuple(GA_ATTRIB_POINT, "f", 1))->getString(0),
+               "0.1");
+  EXPECT_STREQ(GA_ATIString::cast(gdp.addStringTuple(GA_ATTRIB_POINT, "d", 1))->getString(0),
+               "0.1");
 }
 
 TEST_F(Reuse, FailNullRefusesAndKeepsTheExistingAttribute) {
-  EXPECT_EQ(add(GA_STORE_INT32, 1, R(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_MATCH)), nullptr);
+  EXPECT_EQ(add(GA_STORE_INT32, 1,
+                R(R::FAILURE_RETURN_NULL, R::TYPE_KEEP_COMPATIBLE, R::STORAGE_MATCH_EXACT)),
+            nullptr);
   EXPECT_EQ(gdp.findPointAttribute("a"), existing);
   EXPECT_EQ(storage(), GA_STORE_INT8);
 }
 
 TEST_F(Reuse, FailExistingHandsItBackUnchanged) {
-  EXPECT_EQ(
-      add(GA_STORE_INT8, 2, R(R::FAIL_EXISTING, R::TYPE_MATCH, R::STORAGE_ANY, R::TUPLE_MATCH)),
-      existing);
+  EXPECT_EQ(add(GA_STORE_INT8, 2,
+                R(R::FAILURE_RETURN_EXISTING, R::TYPE_KEEP_COMPATIBLE, R::STORAGE_KEEP_EXISTING,
+                  R::TUPLE_SIZE_MATCH)),
+            existing);
   EXPECT_EQ(existing->getTupleSize(), 1);
 }
 
 TEST_F(Reuse, FailDestroyRemovesIt) {
-  EXPECT_EQ(add(GA_STORE_STRING, 1, R(R::FAIL_DESTROY)), nullptr);
+  EXPECT_EQ(add(GA_STORE_STRING, 1, R(R::FAILURE_DESTROY)), nullptr);
   EXPECT_EQ(gdp.findPointAttribute("a"), nullptr);
 }
 
 TEST_F(Reuse, FailReplaceMakesANewAttributeWithItsDefaults) {
-  GA_Attribute* replaced =
-      add(GA_STORE_REAL32, 2, R(R::FAIL_REPLACE, R::TYPE_MATCH, R::STORAGE_MATCH));
+  GA_Attribute* replaced = add(
+      GA_STORE_REAL32, 2, R(R::FAILURE_REPLACE, R::TYPE_KEEP_COMPATIBLE, R::STORAGE_MATCH_EXACT));
   ASSERT_NE(replaced, nullptr);
   EXPECT_EQ(GA_ATINumeric::cast(replaced)->getStorage(), GA_STORE_REAL32);
   EXPECT_EQ(replaced->getTupleSize(), 2);
@@ -140,13 +174,14 @@ TEST_F(Reuse, FailReplaceMakesANewAttributeWithItsDefaults) {
 }
 
 TEST_F(Reuse, StorageClassAcceptsIntegersOnly) {
-  const R same_class(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_CLASS);
+  const R same_class(R::FAILURE_RETURN_NULL, R::TYPE_KEEP_COMPATIBLE, R::STORAGE_MATCH_CLASS);
   EXPECT_EQ(add(GA_STORE_INT64, 1, same_class), existing);
   EXPECT_EQ(add(GA_STORE_REAL32, 1, same_class), nullptr);
 }
 
 TEST_F(Reuse, PromoteWidensInPlaceKeepingTheValues) {
-  const R promote(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_PROMOTE, R::TUPLE_MATCH);
+  const R promote(R::FAILURE_RETURN_NULL, R::TYPE_KEEP_COMPATIBLE, R::STORAGE_USE_BEST,
+                  R::TUPLE_SIZE_MATCH);
   EXPECT_EQ(add(GA_STORE_INT32, 1, promote), existing);
   EXPECT_EQ(storage(), GA_STORE_INT32);
   EXPECT_EQ(GA_ROHandleI(existing).get(0), -5);
@@ -157,40 +192,48 @@ TEST_F(Reuse, PromoteWidensInPlaceKeepingTheValues) {
 }
 
 TEST_F(Reuse, StorageAnyAndTupleAnyHandItBackAsItIs) {
-  EXPECT_EQ(add(GA_STORE_REAL64, 3, R(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_ANY, R::TUPLE_ANY)),
+  EXPECT_EQ(add(GA_STORE_REAL64, 3,
+                R(R::FAILURE_RETURN_NULL, R::TYPE_KEEP_COMPATIBLE, R::STORAGE_KEEP_EXISTING,
+                  R::TUPLE_SIZE_KEEP_EXISTING)),
             existing);
   EXPECT_EQ(storage(), GA_STORE_INT8);
   EXPECT_EQ(existing->getTupleSize(), 1);
 }
 
 TEST_F(Reuse, TupleSizeStrategies) {
-  EXPECT_EQ(add(GA_STORE_INT8, 2, R(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_ANY, R::TUPLE_MATCH)),
+  EXPECT_EQ(add(GA_STORE_INT8, 2,
+                R(R::FAILURE_RETURN_NULL, R::TYPE_KEEP_COMPATIBLE, R::STORAGE_KEEP_EXISTING,
+                  R::TUPLE_SIZE_MATCH)),
             nullptr);
-  EXPECT_EQ(
-      add(GA_STORE_INT8, 2, R(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_ANY, R::TUPLE_AT_LEAST)),
-      nullptr);
-  EXPECT_EQ(add(GA_STORE_INT8, 3, R(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_ANY, R::TUPLE_GROW)),
+  EXPECT_EQ(add(GA_STORE_INT8, 2,
+                R(R::FAILURE_RETURN_NULL, R::TYPE_KEEP_COMPATIBLE, R::STORAGE_KEEP_EXISTING,
+                  R::TUPLE_SIZE_AT_LEAST)),
+            nullptr);
+  EXPECT_EQ(add(GA_STORE_INT8, 3,
+                R(R::FAILURE_RETURN_NULL, R::TYPE_KEEP_COMPATIBLE, R::STORAGE_KEEP_EXISTING,
+                  R::TUPLE_SIZE_USE_BEST)),
             existing);
   EXPECT_EQ(existing->getTupleSize(), 3);
   EXPECT_EQ(GA_ROHandleI(existing).get(0, 0), -5);
   EXPECT_EQ(GA_ROHandleI(existing).get(0, 2), 0);
-  EXPECT_EQ(
-      add(GA_STORE_INT8, 2, R(R::FAIL_NULL, R::TYPE_MATCH, R::STORAGE_ANY, R::TUPLE_AT_LEAST)),
-      existing);
+  EXPECT_EQ(add(GA_STORE_INT8, 2,
+                R(R::FAILURE_RETURN_NULL, R::TYPE_KEEP_COMPATIBLE, R::STORAGE_KEEP_EXISTING,
+                  R::TUPLE_SIZE_AT_LEAST)),
+            existing);
 }
 
 TEST_F(Reuse, TypeAnyHandsBackAStringForANumericRequest) {
   GA_Attribute* strings = gdp.addStringTuple(GA_ATTRIB_POINT, "s", 1);
   EXPECT_EQ(gdp.addTuple(GA_STORE_INT32, GA_ATTRIB_POINT, GA_SCOPE_PUBLIC, "s", 1, GA_Defaults(0.0),
-                         nullptr, nullptr, R(R::FAIL_NULL, R::TYPE_ANY)),
+                         nullptr, nullptr, R(R::FAILURE_RETURN_NULL, R::TYPE_KEEP_ANY)),
             strings);
 }
 
-TEST_F(Reuse, NamesAreTheirOwnPerOwnerAndScope) {
-  GA_Attribute* on_vertices = gdp.addTuple(GA_STORE_STRING, GA_ATTRIB_VERTEX, "a", 1);
+TEST_F(Reuse, NamesAreTheirOwnPerScopeAndBetweenPointsAndPrimitives) {
+  GA_Attribute* on_primitives = gdp.addTuple(GA_STORE_STRING, GA_ATTRIB_PRIMITIVE, "a", 1);
   GA_Attribute* private_one =
       gdp.addTuple(GA_STORE_STRING, GA_ATTRIB_POINT, GA_SCOPE_PRIVATE, "a", 1);
-  ASSERT_NE(on_vertices, nullptr);
+  ASSERT_NE(on_primitives, nullptr);
   ASSERT_NE(private_one, nullptr);
   EXPECT_NE(private_one, existing);
   EXPECT_EQ(gdp.findPointAttribute("a"), existing);
@@ -206,7 +249,7 @@ TEST(ReuseOfP, PIsHandedBackAndNeverReplaced) {
   EXPECT_EQ(GA_ATINumeric::cast(p)->getStorage(), GA_STORE_REAL64);
   EXPECT_EQ(gdp.addTuple(GA_STORE_STRING, GA_ATTRIB_POINT, "P", 1), nullptr);
   EXPECT_EQ(gdp.addTuple(GA_STORE_STRING, GA_ATTRIB_POINT, GA_SCOPE_PUBLIC, "P", 1,
-                         GA_Defaults(0.0), nullptr, nullptr, R(R::FAIL_DESTROY)),
+                         GA_Defaults(0.0), nullptr, nullptr, R(R::FAILURE_DESTROY)),
             nullptr);
   EXPECT_EQ(gdp.getP(), p);
   EXPECT_EQ(gdp.findPointAttribute("P"), p);

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,8 @@ TEST(DSOVersion, EntriesReportTheReleaseAndCompiler) {
   const char* version = nullptr;
   HoudiniDSOVersion(&version);
   EXPECT_STREQ(version, "19.0");
-  EXPECT_EQ(HoudiniCompilerVersion(), 1929);
+  static_assert(std::is_same_v<decltype(HoudiniCompilerVersion()), unsigned>);
+  EXPECT_EQ(HoudiniCompilerVersion(), unsigned{__GNUC__ * 100 + __GNUC_MINOR__});
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Extension{"mesh.msh", ".msh"}, Extension{"MESH.MSH", ".MSH"},
                       Extension{"a.b.msh2", ".msh2"}, Extension{"dir.d/mesh", nullptr},
                       Extension{"dir.d/mesh.msh", ".msh"}, Extension{"name.", "."},
-                      Extension{".msh", nullptr}, Extension{"dir/.msh", nullptr},
+                      Extension{".msh", ".msh"}, Extension{"dir/.msh", ".msh"},
                       Extension{"noext", nullptr}, Extension{"", nullptr},
                       Extension{nullptr, nullptr}));
 
@@ -85,10 +85,10 @@ TEST(UTString, NullAndEmbeddedNul) {
   EXPECT_EQ(null_string.c_str(), nullptr);
   EXPECT_FALSE(null_string.forceValidVariableName());
   EXPECT_EQ(null_string.fileExtension(), nullptr);
+  // As the host's, the copy from a std::string stops at the first NUL.
   UT_String with_nul(std::string("a\0b", 3));
-  EXPECT_EQ(with_nul.length(), 3);
-  EXPECT_TRUE(with_nul.forceValidVariableName());
-  EXPECT_STREQ(with_nul.c_str(), "a_b");
+  EXPECT_EQ(with_nul.length(), 1);
+  EXPECT_STREQ(with_nul.c_str(), "a");
 }
 
 TEST(UTStringHolder, OwnsACopyAndSurvivesMoves) {
@@ -168,23 +168,27 @@ TEST(UTIStream, MemoryStreamGetAllReadsTheRest) {
   ASSERT_TRUE(is.getAll(buffer));
   EXPECT_EQ(buffer.toStdString(), text.substr(3));
   EXPECT_TRUE(is.isEof());
-  EXPECT_TRUE(is.getAll(buffer));
+  // Nothing is left: false, and no error.
+  EXPECT_FALSE(is.getAll(buffer));
+  EXPECT_FALSE(is.isError());
   EXPECT_EQ(buffer.length(), 0);
 }
 
-TEST(UTIStream, EmptyStream) {
+TEST(UTIStream, AnEmptyStreamGivesFalseWithoutAnError) {
   UT_IStream is("", 0, UT_ISTREAM_BINARY);
   UT_WorkBuffer buffer;
-  EXPECT_TRUE(is.getAll(buffer));
+  EXPECT_FALSE(is.getAll(buffer));
+  EXPECT_FALSE(is.isError());
   EXPECT_EQ(buffer.length(), 0);
 }
 
-TEST(UTIStream, FailingPartWay) {
+// As the host's: what was read before the failure comes with true, and only isError() tells.
+TEST(UTIStream, FailingPartWayGivesTrueAndAnError) {
   const std::string text = big_text();
   UT_IStream is(text.data(), text.size(), UT_ISTREAM_BINARY);
   is.failAfter(70000);
   UT_WorkBuffer buffer;
-  EXPECT_FALSE(is.getAll(buffer));
+  EXPECT_TRUE(is.getAll(buffer));
   EXPECT_TRUE(is.isError());
   EXPECT_EQ(buffer.toStdString(), text.substr(0, 70000));
   char more[4];
@@ -196,6 +200,7 @@ TEST(UTIStream, FailingAtOnce) {
   is.failAfter(0);
   UT_WorkBuffer buffer;
   EXPECT_FALSE(is.getAll(buffer));
+  EXPECT_TRUE(is.isError());
   EXPECT_EQ(buffer.length(), 0);
 }
 
@@ -217,7 +222,8 @@ TEST(UTIFStream, ReadsAFileWhole) {
 
   UT_IFStream failing(path.c_str());
   failing.failAfter(10);
-  EXPECT_FALSE(failing.getAll(buffer));
+  EXPECT_TRUE(failing.getAll(buffer));
+  EXPECT_TRUE(failing.isError());
   EXPECT_EQ(buffer.length(), 10);
   std::remove(path.c_str());
 }
@@ -262,7 +268,8 @@ TEST_P(GetAllOfAFile, DeliversTheWholeFileNulTerminated) {
   EXPECT_TRUE(is.isEof());
   char more[4];
   EXPECT_EQ(is.bread(more, 4), 0);
-  EXPECT_TRUE(is.getAll(buffer));
+  EXPECT_FALSE(is.getAll(buffer));
+  EXPECT_FALSE(is.isError());
   EXPECT_TRUE(buffer.isEmpty());
   EXPECT_STREQ(buffer.buffer(), "");
 }
@@ -337,7 +344,7 @@ TEST(UTIFStream, FailingPartWayThroughALargeFile) {
   UT_IFStream is(file.path().c_str());
   is.failAfter(123456);
   UT_WorkBuffer buffer;
-  EXPECT_FALSE(is.getAll(buffer));
+  EXPECT_TRUE(is.getAll(buffer));
   EXPECT_TRUE(is.isError());
   EXPECT_TRUE(buffer.toStdString() == file.text().substr(0, 123456));
 }

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tessaly/bench_main/bench_main.h"
+
 #include "tessaly/meshlib/attrib_dict.h"
 #include "tessaly/meshlib/value_cache.h"
 
@@ -85,5 +87,19 @@ void CacheFindHit(benchmark::State& state) {
 }
 BENCHMARK(CacheFindHit)->RangeMultiplier(8)->Range(16, 1 << 16);
 
+constexpr const char* kFigures =
+    "attrib_dict_bench: attribute dictionaries and the text cache, over N entries (16 to 64Ki).\n"
+    "  DictFindHit/N, DictFindMiss/N  one lookup by name in a dictionary of N attributes, of a\n"
+    "                   name it holds or not\n"
+    "  DictFill/N       N attributes inserted into an empty dictionary, each after a lookup\n"
+    "  CacheFindHit/N   one lookup of a text in a cache of N texts\n"
+    "  Time, CPU        one lookup, or one whole fill (wall clock, process time): a lookup's\n"
+    "                   time should stay flat as N grows\n"
+    "  items_per_second inserts per second (DictFill)\n";
+
 }  // namespace
 }  // namespace tessaly
+
+int main(int argc, char** argv) {
+  return tessaly::bench_main(argc, argv, tessaly::kFigures);
+}

@@ -5,6 +5,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,10 @@ struct ResolveCase {
   std::vector<Tags> blocks;
   std::vector<Expect> expect;
 };
+
+void PrintTo(const ResolveCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ResolveNodeTag : public ::testing::TestWithParam<ResolveCase> {};
 
@@ -432,6 +437,10 @@ struct NoCellsCase {
   GenMesh file;
 };
 
+void PrintTo(const NoCellsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class NoTetrahedra : public ::testing::TestWithParam<NoCellsCase> {};
 
 TEST_P(NoTetrahedra, GiveAMeshWithoutPointsAndCells) {
@@ -632,6 +641,19 @@ struct GeneratedCase {
   std::uint32_t tet_blocks;
 };
 
+std::string generated_case_name(const GeneratedCase& c) {
+  const char* order = c.order == GenTagOrder::Sequential ? "Sequential"
+                      : c.order == GenTagOrder::Shuffled ? "Shuffled"
+                      : c.order == GenTagOrder::Sparse   ? "Sparse"
+                                                         : "BlocksReversed";
+  return std::string(order) + "_" + std::to_string(c.node_blocks) + "NodeBlocks_" +
+         std::to_string(c.tet_blocks) + "TetBlocks";
+}
+
+void PrintTo(const GeneratedCase& c, std::ostream* out) {
+  *out << generated_case_name(c);
+}
+
 class GeneratedMeshes : public ::testing::TestWithParam<GeneratedCase> {};
 
 TEST_P(GeneratedMeshes, FollowTheTagAndNumberingRules) {
@@ -660,7 +682,10 @@ INSTANTIATE_TEST_SUITE_P(TagOrders, GeneratedMeshes,
                                            GeneratedCase{GenTagOrder::Shuffled, 3, 2},
                                            GeneratedCase{GenTagOrder::Sparse, 3, 1},
                                            GeneratedCase{GenTagOrder::Sparse, 3, 2},
-                                           GeneratedCase{GenTagOrder::BlocksReversed, 3, 2}));
+                                           GeneratedCase{GenTagOrder::BlocksReversed, 3, 2}),
+                         [](const ::testing::TestParamInfo<GeneratedCase>& info) {
+                           return generated_case_name(info.param);
+                         });
 
 }  // namespace
 }  // namespace tessaly

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tessaly/bench_main/bench_main.h"
+
 #include "tessaly/msh/msh_reader.h"
 #include "tessaly/msh_gen/generator.h"
 
@@ -94,6 +96,18 @@ BENCHMARK(BM_ParseText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseBinarySwapped)->Unit(benchmark::kMillisecond);
 
+constexpr const char* kFigures =
+    "msh_bench: parse_msh on a generated file of about two million tetrahedra (69^3 cubes of\n"
+    "6), text, binary and binary in the other byte order.\n"
+    "  Time, CPU        one whole parse of the file (wall clock, process time)\n"
+    "  bytes_per_second the file's bytes parsed per second\n"
+    "  file_MB          the file's size; parsed_MB: the parsed arrays' size\n"
+    "  peak_rise_MB     how far the process's peak resident size rose above what it held\n"
+    "                   before the first parse (the file and the generator's model are not in\n"
+    "                   it)\n";
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return tessaly::bench_main(argc, argv, kFigures);
+}

@@ -542,6 +542,11 @@ const Skipped kSkipped[] = {
        }
        w.newline().size(0).line("$EndPeriodic");
      }},
+    // The longest name read: 255 bytes, its '$' included.
+    {"NameOf255Bytes",
+     [](MshWriter& w) {
+       w.line("$" + std::string(254, 'N')).line("x").line("$End" + std::string(254, 'N'));
+     }},
     {"GhostElements",
      [](MshWriter& w) {
        w.line("$GhostElements").size(2).newline().size(1).int32(1).size(1).int32(2).newline();
@@ -817,6 +822,45 @@ TEST_P(ElementTagWidth, ThirtyTwoBitsWhileTheTagsFitThem) {
         EXPECT_EQ(refused.error()->message, narrow_refusal);
       }
     }
+  }
+}
+
+// A block read again in 64 bits is read from its start, also when a number before the wide tag
+// took the general road (in text, a tag of 17 digits: 1 with leading zeros), in a file whose
+// blocks have both widths.
+TEST_P(ElementTagWidth, ReadAgainFromTheBlocksStartAfterALongTag) {
+  constexpr std::uint64_t kPast32 = std::uint64_t{1} << 32;
+  for (const std::uint64_t at : {std::uint64_t{1}, std::uint64_t{7}}) {
+    SCOPED_TRACE(::testing::Message() << "wide tag at " << at);
+    MshWriter w(GetParam().format);
+    w.header();
+    w.line("$Elements").size(3).size(4).size(1).size(4).newline();
+    w.int32(3).int32(1).int32(4).size(1).newline();
+    w.size(1).size(5).size(6).size(7).size(8).newline();
+    w.int32(3).int32(1).int32(4).size(2).newline();
+    Tags expected;
+    for (std::uint64_t k = 0; k < 8; ++k) {
+      expected.push_back(k == at ? kPast32 + k : k + 1);
+    }
+    w.size(2).padded_size(expected[0], 17);
+    w.size(expected[1]).size(expected[2]).size(expected[3]).newline();
+    w.size(3).size(expected[4]).size(expected[5]).size(expected[6]).size(expected[7]).newline();
+    w.int32(3).int32(1).int32(4).size(1).newline();
+    w.size(4).size(4).size(3).size(2).size(1).newline();
+    w.line("$EndElements");
+    if (!GetParam().format.binary) {
+      ASSERT_NE(w.bytes().find(" 00000000000000001 "), std::string::npos);
+    }
+    const MshParseResult result = parse_exact(w.bytes());
+    ASSERT_TRUE(result.ok()) << error_of(result);
+    const MshElementSection& section = *result.parsed()->elements;
+    ASSERT_EQ(section.blocks().size(), 3u);
+    EXPECT_TRUE(section.blocks()[0].node_tags.narrow());
+    EXPECT_EQ(all(section.blocks()[0].node_tags), (Tags{5, 6, 7, 8}));
+    EXPECT_FALSE(section.blocks()[1].node_tags.narrow());
+    EXPECT_EQ(all(section.blocks()[1].node_tags), expected);
+    EXPECT_TRUE(section.blocks()[2].node_tags.narrow());
+    EXPECT_EQ(all(section.blocks()[2].node_tags), (Tags{4, 3, 2, 1}));
   }
 }
 

@@ -418,6 +418,9 @@ const Refusal kRefusals[] = {
      "expected a section name in the file at byte"},
     {"SectionNameTooLong", kAll, [](MshWriter& w) { w.line("$" + std::string(300, 'N')); },
      "a section name longer than 255 bytes"},
+    {"SectionNameOf256Bytes", kAll,
+     [](MshWriter& w) { w.line("$" + std::string(255, 'N')).line("$End" + std::string(255, 'N')); },
+     "a section name longer than 255 bytes in the file at byte"},
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) {

@@ -5,13 +5,15 @@
 // size rose above what it held before the run (the file's bytes and the generator's model stay
 // outside that figure).
 //
-// Usage: load_bench [RUNS]   (default 5)
+// Usage: load_bench [RUNS]   (1 to 1000, default 5); --help prints what the figures mean.
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -128,10 +130,64 @@ void bench(const char* name, const std::string& bytes, int runs) {
               (stages.convert + stages.build) / stages.read);
 }
 
+constexpr const char* kUsage = "usage: load_bench [RUNS]   (1 to 1000, default 5)\n";
+
+constexpr const char* kFigures =
+    "load_bench: the load of a generated file of about two million tetrahedra (69^3 cubes of 6),\n"
+    "text, binary, binary in the other byte order, and binary with node tags ten apart (found\n"
+    "through the hash table); each figure is the best of RUNS runs.\n"
+    "  reader alone   parse_msh of the file's bytes\n"
+    "  whole load     load_msh_into_detail, the plug-in's load: the reader, then the direct road\n"
+    "                 (the element section's array of node tags becomes the point numbers; no\n"
+    "                 mesh is made)\n"
+    "  read, convert, build  the same file on the mesh library's road, stage by stage: read,\n"
+    "                 convert into an UnstructuredMesh (every array copied, 64-bit indices) and\n"
+    "                 build with add_mesh_to_detail (which narrows the indices again). That road\n"
+    "                 does more than the load does, so its stages add up to more than the whole\n"
+    "                 load.\n"
+    "  peak +MB       how far the process's peak resident size rose above what it held before\n"
+    "                 the run (the file's bytes and the generator's model are not in it)\n";
+
+// The run count of the command line; false (after a message) for one that cannot be used.
+bool parse_runs(int argc, char** argv, int& runs) {
+  if (argc > 2) {
+    std::fprintf(stderr, "load_bench: one argument at most, not %d\n%s", argc - 1, kUsage);
+    return false;
+  }
+  if (argc < 2) {
+    return true;
+  }
+  const char* text = argv[1];
+  if (text[0] == '-' && (text[1] < '0' || text[1] > '9')) {
+    std::fprintf(stderr, "load_bench: unknown option %s\n%s", text, kUsage);
+    return false;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || value < 1 || value > 1000) {
+    std::fprintf(stderr, "load_bench: RUNS is a whole number from 1 to 1000, not \"%s\"\n%s", text,
+                 kUsage);
+    return false;
+  }
+  runs = static_cast<int>(value);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kFigures, stdout);
+    return 0;
+  }
+  int runs = 5;
+  if (!parse_runs(argc, argv, runs)) {
+    return 2;
+  }
+  std::fputs(kFigures, stdout);
+  std::fputs("\n", stdout);
   tessaly::GenOptions options;
   options.cells_per_side = kCellsPerSide;
   options.node_blocks = 4;

@@ -5,9 +5,10 @@
 // benchmark that repeats the load in one process hides; run this program several times
 // (tools/time_load.sh does) to see that cost.
 //
-// Usage: load_stages FILE
+// Usage: load_stages FILE   (--help: what the figures mean)
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -31,11 +32,34 @@ double ms_since(Clock::time_point& start) {
   return ms;
 }
 
+constexpr const char* kUsage = "usage: load_stages FILE\n";
+
+constexpr const char* kFigures =
+    "Prints one line: the points and primitives loaded, then the milliseconds of each stage of\n"
+    "one load of FILE as the plug-in runs it, in a fresh process:\n"
+    "  getAll       the host stream's read of the whole file\n"
+    "  read         parse_msh\n"
+    "  convert      the node tags resolved into point numbers (the parsed file taken over)\n"
+    "  free parsed  what is left of the parsed file released\n"
+    "  build        the points and tetrahedra appended to the host detail\n"
+    "  free mesh, free detail, free kept  the tetrahedra, the detail and the large blocks kept\n"
+    "               for reuse during the load released\n"
+    "  total        all of these, which the whole process pays for each page it touches first\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kFigures, stdout);
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: load_stages FILE\n");
+    std::fprintf(stderr, "load_stages: one FILE, not %d arguments\n%s", argc - 1, kUsage);
+    return 2;
+  }
+  if (argv[1][0] == '-' && argv[1][1] != '\0') {
+    std::fprintf(stderr, "load_stages: unknown option %s\n%s", argv[1], kUsage);
     return 2;
   }
   Clock::time_point start = Clock::now();
@@ -48,7 +72,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   UT_WorkBuffer bytes;
-  if (!stream.getAll(bytes)) {
+  if (!stream.getAll(bytes) || stream.isError()) {
     std::fprintf(stderr, "load_stages: cannot read %s\n", argv[1]);
     return 1;
   }

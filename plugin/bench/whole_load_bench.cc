@@ -119,7 +119,7 @@ Loaded load_once(const std::string& path) {
       die("cannot open " + path);
     }
     UT_WorkBuffer bytes;
-    if (!stream.getAll(bytes)) {
+    if (!stream.getAll(bytes) || stream.isError()) {
       die("cannot read " + path);
     }
     GU_Detail detail;

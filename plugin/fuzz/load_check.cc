@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "GA/GA_Handle.h"
+#include "GA/GA_PrimitiveTypes.h"
 #include "GEO/GEO_PolyCounts.h"
 #include "GEO/GEO_PrimPoly.h"
 #include "GEO/GEO_PrimTetrahedron.h"
@@ -170,11 +171,17 @@ DetailState detail_state(const GU_Detail& detail) {
   }
   for (const GA_AttributeOwner owner :
        {GA_ATTRIB_VERTEX, GA_ATTRIB_POINT, GA_ATTRIB_PRIMITIVE, GA_ATTRIB_DETAIL}) {
-    for (GA_AttributeDict::iterator it = detail.getAttributeDict(owner).begin(); !it.atEnd();
-         ++it) {
-      state.attributes.push_back(std::to_string(static_cast<int>(owner)) + " " + it.name().c_str());
+    for (const GA_AttributeScope scope : {GA_SCOPE_PUBLIC, GA_SCOPE_PRIVATE, GA_SCOPE_GROUP}) {
+      for (GA_AttributeDict::iterator it = detail.getAttributeDict(owner).begin(scope); !it.atEnd();
+           ++it) {
+        state.attributes.push_back(std::to_string(static_cast<int>(owner)) + " " +
+                                   std::to_string(static_cast<int>(scope)) + " " +
+                                   it.name().c_str());
+      }
     }
   }
+  // A dictionary is walked in no fixed order.
+  std::sort(state.attributes.begin(), state.attributes.end());
   return state;
 }
 

@@ -1,10 +1,12 @@
 #include "GEO_Tessaly.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "GU/GU_Detail.h"
 #include "UT/UT_DSOVersion.h"
+#include "UT/UT_ErrorManager.h"
 #include "UT/UT_IOTable.h"
 #include "UT/UT_IStream.h"
 #include "UT/UT_String.h"
@@ -37,8 +39,18 @@ GA_Detail::IOStatus GEO_Tessaly::fileLoad(GEO_Detail* gdp, UT_IStream& is, bool)
   if (gdp == nullptr) {
     return GA_Detail::IOStatus(true);
   }
+  // The host's getAll answers whether it read anything, also after a read that failed part
+  // way: only the stream's error state tells that the bytes are not the whole file.
   UT_WorkBuffer bytes;
-  if (!is.getAll(bytes)) {
+  const bool read = is.getAll(bytes);
+  if (is.isError()) {
+    const std::string message = "the file could not be read: reading failed after " +
+                                std::to_string(bytes.length()) + " bytes";
+    UTgetErrorManager()->commonError(UT_ERROR_JUST_STRING, message.c_str());
+    return GA_Detail::IOStatus(false);
+  }
+  if (!read || bytes.length() == 0) {
+    UTgetErrorManager()->commonError(UT_ERROR_JUST_STRING, "the file is empty");
     return GA_Detail::IOStatus(false);
   }
   const std::string_view view(bytes.buffer(), static_cast<std::size_t>(bytes.length()));

@@ -96,6 +96,14 @@ std::string no_tetrahedra_warning(const ParsedMsh& parsed) {
 
 }  // namespace
 
+std::string too_many_points_error(std::uint64_t nodes) {
+  if (nodes <= kMaxLoadPoints) {
+    return std::string();
+  }
+  return "the file's tetrahedra use " + std::to_string(nodes) + " nodes, more than the " +
+         std::to_string(kMaxLoadPoints) + " points that the host's primitive builder can number";
+}
+
 bool load_msh_into_detail(GEO_Detail& detail, std::string_view bytes) noexcept {
   // The large blocks freed along the way (the parsed file's arrays, once converted) serve the
   // later stages (the builder's buffers) instead of going back to the system and being asked
@@ -130,15 +138,17 @@ bool load_msh_into_detail(GEO_Detail& detail, std::string_view bytes) noexcept {
     return false;
   }
   const MshTetrahedra tets = std::move(converted).take_value();
+  const std::string too_many = too_many_points_error(tets.positions.size());
+  if (!too_many.empty()) {
+    UTgetErrorManager()->commonError(UT_ERROR_JUST_STRING, too_many.c_str());
+    return false;
+  }
   if (!add_tetrahedron_blocks_to_detail(detail, tets.positions, tets.cell_counts,
                                         tets.point_numbers)) {
-    // Every number the conversion writes names one of its points, so the builder refuses only a
-    // mesh of more points than the host's 32-bit point numbers reach.
-    const std::string message = "the file's tetrahedra use " +
-                                std::to_string(tets.positions.size()) +
-                                " nodes, more than the 2147483647 points that the host's "
-                                "primitive builder can number";
-    UTgetErrorManager()->commonError(UT_ERROR_JUST_STRING, message.c_str());
+    // Every number the conversion writes names one of its points, and the points were counted
+    // above: the builder has no reason left to refuse them.
+    UTgetErrorManager()->commonError(UT_ERROR_JUST_STRING,
+                                     "the host's primitive builder refused the file's tetrahedra");
     return false;
   }
   return true;

@@ -4,6 +4,7 @@
 // catches the fault it is there for.
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "GA/GA_ATINumeric.h"
+#include "GA/GA_PrimitiveTypes.h"
 #include "GU/GU_Detail.h"
 #include "load_check.h"
 #include "tessaly/msh_gen/generator.h"
@@ -18,6 +20,12 @@
 #include "tessaly/test_defaults/data_files.h"
 
 namespace tessaly {
+
+// How the tables show a start detail: by its name.
+void PrintTo(StartDetail start, std::ostream* out) {
+  *out << start_detail_name(start);
+}
+
 namespace {
 
 // ---- files on disk ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // add_mesh_to_detail): for every file, in every encoding, both give the same detail, element by
 // element, and the same refusal with the same message.
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -172,9 +173,12 @@ GenMesh with_nodes(const std::vector<Tags>& blocks) {
   return mesh;
 }
 
+constexpr std::uint64_t kTwoTo32 = std::uint64_t{1} << 32;
+
 struct FileCase {
   const char* name;
   GenMesh (*make)();
+  bool wide_tags = false;  // tags of 2^32 and above: only in encodings of 8 bytes or more
 };
 
 const FileCase kFiles[] = {
@@ -230,12 +234,55 @@ const FileCase kFiles[] = {
        GenMesh mesh;
        return with_tets(mesh, {1, 1, 1, 1});
      }},
+    // Every tetrahedron block in 64 bits: their array becomes the point numbers.
+    {"WideTagsOnly",
+     [] {
+       GenMesh mesh = with_nodes({{kTwoTo32 - 1, kTwoTo32, kTwoTo32 + 1, kTwoTo32 + 2, 5}});
+       with_tets(mesh, {kTwoTo32, kTwoTo32 + 1, kTwoTo32 + 2, 5});
+       with_elements(mesh, 2, 3, {5, kTwoTo32, kTwoTo32 + 1});
+       return with_tets(mesh, {kTwoTo32 + 2, kTwoTo32 - 1, kTwoTo32, 5, 5, kTwoTo32 - 1, kTwoTo32,
+                               kTwoTo32 + 2});
+     },
+     true},
+    {"NarrowAndWideBlocks",
+     [] {
+       GenMesh mesh = with_nodes({{1, 2, 3, 4}, {kTwoTo32, kTwoTo32 + 7}});
+       with_tets(mesh, {1, 2, 3, 4});
+       with_tets(mesh, {kTwoTo32, 2, 3, kTwoTo32 + 7});
+       return with_tets(mesh, {4, 3, 2, 1});
+     },
+     true},
+    // In text, a first tag of 17 digits before a tag of 2^32 in the same block.
+    {"LongDigitsBeforeAWideTag",
+     [] {
+       GenMesh mesh = with_nodes({{1, 2, 3, kTwoTo32}});
+       with_tets(mesh, {1, 2, 3, 1, 3, 2, 1, kTwoTo32});
+       mesh.element_blocks.back().first_node_tag_digits = 17;
+       return mesh;
+     },
+     true},
+    {"UnlistedWideTag",
+     [] {
+       GenMesh mesh = with_nodes({{kTwoTo32, kTwoTo32 + 1, kTwoTo32 + 2, kTwoTo32 + 3}});
+       return with_tets(mesh, {kTwoTo32, kTwoTo32 + 1, kTwoTo32 + 2, kTwoTo32 + 3, kTwoTo32,
+                               kTwoTo32 + 1, kTwoTo32 + 2, kTwoTo32 + 4});
+     },
+     true},
 };
 
 struct ByteCase {
   const char* name;
   std::string (*bytes)(MshFormat);
 };
+
+// How the tables show a case: by its name.
+void PrintTo(const FileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+void PrintTo(const ByteCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 std::string without_section(std::string bytes, const std::string& name) {
   const std::size_t begin = bytes.find(name + "\n");
@@ -274,9 +321,20 @@ TEST_P(FilesOnBothRoads, GiveTheSameDetail) {
   expect_same(direct_road(bytes), library_road(bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEncodings, FilesOnBothRoads,
-                         ::testing::Combine(::testing::ValuesIn(kFiles),
-                                            ::testing::ValuesIn(all_msh_encodings())),
+// Each file in each encoding that can hold its tags.
+std::vector<std::tuple<FileCase, Encoding>> files_and_encodings() {
+  std::vector<std::tuple<FileCase, Encoding>> pairs;
+  for (const FileCase& file : kFiles) {
+    for (const Encoding& encoding : all_msh_encodings()) {
+      if (!file.wide_tags || !encoding.format.binary || encoding.format.data_size >= 8) {
+        pairs.emplace_back(file, encoding);
+      }
+    }
+  }
+  return pairs;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEncodings, FilesOnBothRoads, ::testing::ValuesIn(files_and_encodings()),
                          case_name<FileCase>);
 
 class BytesOnBothRoads : public ::testing::TestWithParam<std::tuple<ByteCase, Encoding>> {};
@@ -317,6 +375,19 @@ TEST(TetrahedronBlocks, RefusedAsTheUnstructuredBuilderRefusesThem) {
         Span<std::uint32_t>(c.numbers.data(), c.numbers.size())));
     EXPECT_EQ(state_of(detail), before);
   }
+}
+
+// The point-count limit on counts alone: 2^31 points take the numbers 0 to 2^31 - 1, one more
+// is refused with the whole message.
+TEST(TooManyPoints, BeyondTwoTo31) {
+  constexpr std::uint64_t kTwoTo31 = std::uint64_t{1} << 31;
+  EXPECT_EQ(kMaxLoadPoints, kTwoTo31);
+  EXPECT_EQ(too_many_points_error(0), "");
+  EXPECT_EQ(too_many_points_error(kTwoTo31 - 1), "");
+  EXPECT_EQ(too_many_points_error(kTwoTo31), "");
+  EXPECT_EQ(too_many_points_error(kTwoTo31 + 1),
+            "the file's tetrahedra use 2147483649 nodes, more than the 2147483648 points that the "
+            "host's primitive builder can number");
 }
 
 }  // namespace

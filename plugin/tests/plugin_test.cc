@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GA/GA_PrimitiveTypes.h"
 #include "GU/GU_Detail.h"
 #include "UT/UT_ErrorManager.h"
 #include "UT/UT_IOTable.h"
@@ -101,9 +103,10 @@ TEST_F(Plugin, ExportsTheThreeEntries) {
   const char* text = nullptr;
   version(&text);
   EXPECT_STREQ(text, "19.0");
-  auto* const compiler = plugin_entry<int()>("HoudiniCompilerVersion");
+  // On Linux the compiler's major * 100 + minor version, as an unsigned number.
+  auto* const compiler = plugin_entry<unsigned()>("HoudiniCompilerVersion");
   ASSERT_NE(compiler, nullptr);
-  EXPECT_EQ(compiler(), 1929);
+  EXPECT_EQ(compiler(), unsigned{__GNUC__ * 100 + __GNUC_MINOR__});
   // The mesh library inside the plug-in stays private to it (this is tessaly::parse_msh).
   EXPECT_EQ(plugin_entry<void()>("_ZN7tessaly9parse_mshEPKhm"), nullptr);
 }
@@ -126,11 +129,12 @@ struct NameCase {
 };
 
 const NameCase kNames[] = {
-    {"mesh.msh", 1},   {"dir/a.b.msh", 1}, {"/abs/path/x.msh", 1},
-    {"mesh.MSH", 0},   {"mesh.Msh", 0},    {"mesh.msh2", 0},
-    {"mesh.mshx", 0},  {"mesh.ms", 0},     {"mesh.msh.gz", 0},
-    {"msh", 0},        {"mesh", 0},        {".msh", 0},
-    {"a.msh/mesh", 0}, {"mesh.", 0},       {"", 0},
+    {"mesh.msh", 1},  {"dir/a.b.msh", 1}, {"/abs/path/x.msh", 1},
+    {"mesh.MSH", 0},  {"mesh.Msh", 0},    {"mesh.msh2", 0},
+    {"mesh.mshx", 0}, {"mesh.ms", 0},     {"mesh.msh.gz", 0},
+    {"msh", 0},       {"mesh", 0},        {".msh", 1},
+    {"dir/.msh", 1},  {"a.msh/mesh", 0},  {"mesh.", 0},
+    {"", 0},
 };
 
 void expect_translator_answers(GEO_IOTranslator& translator) {
@@ -273,9 +277,38 @@ GenMesh no_element_blocks() {
   return with_nodes({{1, 2, 3, 4}});
 }
 
+constexpr std::uint64_t kTwoTo32 = std::uint64_t{1} << 32;
+
+// Node tags from 2^32 on: every tetrahedron block keeps its tags in 64 bits.
+GenMesh wide_tags_only() {
+  GenMesh mesh = with_nodes({tag_run(kTwoTo32 - 2, 6)});
+  with_tets(mesh, {kTwoTo32, kTwoTo32 + 1, kTwoTo32 + 2, kTwoTo32 + 3});
+  with_elements(mesh, 2, 3, {kTwoTo32 - 2, kTwoTo32, kTwoTo32 + 1});
+  return with_tets(mesh, {kTwoTo32 + 3, kTwoTo32 - 1, kTwoTo32 - 2, kTwoTo32 + 2, kTwoTo32 - 2,
+                          kTwoTo32 - 1, kTwoTo32, kTwoTo32 + 3});
+}
+
+// Tetrahedron blocks of both widths in one file.
+GenMesh narrow_and_wide_blocks() {
+  GenMesh mesh = with_nodes({{1, 2, 3, 4}, {kTwoTo32, kTwoTo32 + 7}});
+  with_tets(mesh, {1, 2, 3, 4});
+  with_tets(mesh, {kTwoTo32, 2, 3, kTwoTo32 + 7});
+  return with_tets(mesh, {4, 3, 2, 1});
+}
+
+// In text, a first tag of 17 digits (1 with leading zeros) before a tag of 2^32 in the same
+// block, which is then read again in 64 bits from its start.
+GenMesh long_digits_before_a_wide_tag() {
+  GenMesh mesh = with_nodes({{1, 2, 3, kTwoTo32}});
+  with_tets(mesh, {1, 2, 3, 1, 3, 2, 1, kTwoTo32});
+  mesh.element_blocks.back().first_node_tag_digits = 17;
+  return mesh;
+}
+
 struct FileCase {
   const char* name;
   GenMesh (*make)();
+  bool wide_tags = false;  // tags of 2^32 and above: not in binary files of 4-byte sizes
 };
 
 const FileCase kFiles[] = {
@@ -290,12 +323,24 @@ const FileCase kFiles[] = {
     {"EmptyTetBlocks", empty_tet_blocks},
     {"TrianglesOnly", triangles_only},
     {"NoElementBlocks", no_element_blocks},
+    {"WideTagsOnly", wide_tags_only, true},
+    {"NarrowAndWideBlocks", narrow_and_wide_blocks, true},
+    {"LongDigitsBeforeAWideTag", long_digits_before_a_wide_tag, true},
 };
 
 struct Encoding {
   const char* name;
   MshFormat format;
 };
+
+// How the tables show their cases and encodings: by name.
+void PrintTo(const FileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+void PrintTo(const Encoding& e, std::ostream* out) {
+  *out << e.name;
+}
 
 const Encoding kEncodings[] = {
     {"Text", {false, 8, false}},
@@ -342,11 +387,24 @@ TEST_P(Loads, ADuplicateLoadsTheSame) {
   expect_same(snapshot(by_copy), snapshot(by_source));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, Loads, ::testing::Combine(::testing::ValuesIn(kFiles), ::testing::ValuesIn(kEncodings)),
-    [](const ::testing::TestParamInfo<std::tuple<FileCase, Encoding>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+// Each file in each encoding that can hold its tags.
+std::vector<std::tuple<FileCase, Encoding>> files_and_encodings() {
+  std::vector<std::tuple<FileCase, Encoding>> pairs;
+  for (const FileCase& file : kFiles) {
+    for (const Encoding& encoding : kEncodings) {
+      if (!file.wide_tags || !encoding.format.binary || encoding.format.data_size >= 8) {
+        pairs.emplace_back(file, encoding);
+      }
+    }
+  }
+  return pairs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Loads, ::testing::ValuesIn(files_and_encodings()),
+                         [](const ::testing::TestParamInfo<std::tuple<FileCase, Encoding>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 TEST_F(Plugin, NumbersPointsInOrderOfFirstReference) {
   GU_Detail detail;
@@ -447,16 +505,27 @@ std::string unlisted(int tetrahedron, int block, int tag) {
 struct RefusalCase {
   const char* name;
   std::string (*bytes)(MshFormat);
-  // The error's text: the reader's (what, in which section, at which byte; a text file's line
-  // follows) or the conversion's.
+  // The error's whole text: the reader's (what, in which section, at which byte; a text file's
+  // line follows) or the conversion's; where it differs by encoding, message_in gives it.
   std::string message;
+  std::string (*message_in)(MshFormat) = nullptr;
 };
 
+// Where the small mesh cut short is refused: the bytes differ by encoding.
+std::string truncated_small_mesh(MshFormat f) {
+  const char* const declared = "truncated content: the file declares ";
+  if (!f.binary) {
+    return std::string(declared) +
+           "1 items but has room for fewer in $Elements at byte 235 (line 28)";
+  }
+  return std::string(declared) + "2 items but has room for fewer in $Elements at byte " +
+         (f.data_size == 8 ? "652" : "548");
+}
+
 const RefusalCase kRefusals[] = {
-    {"Empty", [](MshFormat) { return std::string(); },
-     "the input does not begin with the line $MeshFormat in $MeshFormat at byte 0"},
+    {"Empty", [](MshFormat) { return std::string(); }, "the file is empty"},
     {"NotMsh", [](MshFormat) { return std::string("solid cube\nendsolid cube\n"); },
-     "the input does not begin with the line $MeshFormat in $MeshFormat at byte 0"},
+     "the input does not begin with the line $MeshFormat in $MeshFormat at byte 0 (line 1)"},
     {"NoNodeSection",
      [](MshFormat f) { return without_section(tessaly::write_msh(small_mesh(), f), "$Nodes"); },
      unlisted(1, 1, 1)},
@@ -472,16 +541,20 @@ const RefusalCase kRefusals[] = {
      [](MshFormat f) { return tessaly::write_msh(node_section_without_blocks(), f); },
      unlisted(1, 1, 1)},
     {"Version40", [](MshFormat f) { return with_version(f, "4.0"); },
-     "unsupported format version 4.0 (only 4.1 is read) in $MeshFormat at byte 12"},
+     "unsupported format version 4.0 (only 4.1 is read) in $MeshFormat at byte 12 (line 2)"},
     {"Version22", [](MshFormat f) { return with_version(f, "2.2"); },
-     "unsupported format version 2.2 (only 4.1 is read) in $MeshFormat at byte 12"},
+     "unsupported format version 2.2 (only 4.1 is read) in $MeshFormat at byte 12 (line 2)"},
     {"Truncated",
      [](MshFormat f) {
        const std::string bytes = tessaly::write_msh(small_mesh(), f);
        return bytes.substr(0, bytes.size() - 40);
      },
-     "truncated content: the file declares"},
+     "", truncated_small_mesh},
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Refusals : public Plugin,
                  public ::testing::WithParamInterface<std::tuple<RefusalCase, Encoding>> {};
@@ -496,8 +569,10 @@ TEST_P(Refusals, FailAndLeaveTheDetailAsItWasWithOneErrorThatSaysWhy) {
   EXPECT_EQ(detail.getNumVertices(), 8);
   const std::vector<std::string> messages = host_messages();
   ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
-  const std::string expected = "error: " + std::get<0>(GetParam()).message;
-  EXPECT_EQ(messages[0].substr(0, expected.size()), expected) << messages[0];
+  const RefusalCase& refusal = std::get<0>(GetParam());
+  const MshFormat format = std::get<1>(GetParam()).format;
+  EXPECT_EQ(messages[0],
+            "error: " + (refusal.message_in ? refusal.message_in(format) : refusal.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -556,6 +631,10 @@ const NoTetrahedraCase kWithoutTetrahedra[] = {
      "the file's $Elements section holds no elements"},
 };
 
+void PrintTo(const NoTetrahedraCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class NoTetrahedra : public Plugin,
                      public ::testing::WithParamInterface<std::tuple<NoTetrahedraCase, Encoding>> {
 };
@@ -590,6 +669,32 @@ TEST_F(Plugin, AStreamThatCannotBeReadWholeFails) {
   EXPECT_FALSE(translator().fileLoad(&detail, stream, false).success());
   EXPECT_EQ(detail.getNumPoints(), 0);
   EXPECT_EQ(detail.getNumPrimitives(), 0);
+  EXPECT_EQ(host_messages(),
+            std::vector<std::string>{"error: the file could not be read: reading failed after " +
+                                     std::to_string(bytes.size() / 2) + " bytes"});
+}
+
+// The host's getAll gives true with the bytes read before a failure: they are not parsed, even
+// where they are a whole file.
+TEST_F(Plugin, BytesReadBeforeAFailureAreNotParsed) {
+  GU_Detail detail;
+  const std::string file = tessaly::write_msh(small_mesh(), {});
+  const std::string bytes = file + "$Comments\n";
+  UT_IStream stream(bytes.data(), bytes.size(), UT_ISTREAM_BINARY);
+  stream.failAfter(static_cast<exint>(file.size()));
+  EXPECT_FALSE(translator().fileLoad(&detail, stream, false).success());
+  EXPECT_EQ(detail.getNumPoints(), 0);
+  EXPECT_EQ(host_messages(),
+            std::vector<std::string>{"error: the file could not be read: reading failed after " +
+                                     std::to_string(file.size()) + " bytes"});
+}
+
+TEST_F(Plugin, AnEmptyStreamFailsSayingSo) {
+  GU_Detail detail;
+  UT_IStream stream("", 0, UT_ISTREAM_BINARY);
+  EXPECT_FALSE(translator().fileLoad(&detail, stream, false).success());
+  EXPECT_EQ(detail.getNumPoints(), 0);
+  EXPECT_EQ(host_messages(), std::vector<std::string>{"error: the file is empty"});
 }
 
 TEST_F(Plugin, ANullDetailSucceedsWithoutReadingTheStream) {

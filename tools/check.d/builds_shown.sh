@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Scripts show the build they run: a `cmake --build` whose output goes to /dev/null hides its
-# progress, and on failure its errors (Ninja prints the compiler's messages on standard output).
+# Scripts keep the output of the builds they run: a `cmake --build` whose output goes to
+# /dev/null hides, on failure, its errors (Ninja prints the compiler's messages on standard
+# output). tools/quiet_build.sh keeps it in a log, which it shows when the build fails.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

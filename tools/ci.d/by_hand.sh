@@ -7,8 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 
-cmake --preset asan >/dev/null
-cmake --build --preset asan --target pages_tests values_tests msh_tests
+tools/quiet_build.sh asan pages_tests values_tests msh_tests
 
 log=$root/build/asan/by_hand.log
 cd /

@@ -16,12 +16,10 @@ if ! compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64
   apt-get update -qq && apt-get install -y -qq libclang-rt-14-dev
 fi
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target msh_fuzzer load_fuzzer msh-gen
+tools/quiet_build.sh fuzz msh_fuzzer load_fuzzer msh-gen
 # The refusal cases come from the reader's test, built with the sanitizers (a no-op under
 # run_tests.sh, which has built it).
-cmake --preset asan >/dev/null
-cmake --build --preset asan --target msh_tests
+tools/quiet_build.sh asan msh_tests
 
 work=build/fuzz/fuzz_work
 rm -rf "$work"

@@ -28,8 +28,7 @@ probe "floating-point to_chars" <<'CC'
 #include <charconv>
 void f(char* p, float v) { std::to_chars(p, p + 32, v); }
 CC
-cmake --preset host-toolchain >/dev/null
-cmake --build --preset host-toolchain --target GEO_Tessaly
+"$root/tools/quiet_build.sh" host-toolchain GEO_Tessaly
 # Every compile of the build carries the level's flags.
 commands=build/host-toolchain/compile_commands.json
 for flag in '-include [^ ]*/cmake/gcc9_library\.h ' '-D_GLIBCXX_USE_CXX11_ABI=0 ' '-std=c\+\+17 '; do

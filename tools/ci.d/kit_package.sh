@@ -24,10 +24,8 @@ rm -rf "$work"
 mkdir -p "$work"
 
 # The normal build's host with its own DSO, and the old-ABI host with the old-ABI stand-in.
-cmake --preset release >/dev/null
-cmake --build --preset release --target tessaly-load GEO_Tessaly
-cmake --preset host-toolchain >/dev/null
-cmake --build --preset host-toolchain --target tessaly-load tessaly_hdk
+"$root/tools/quiet_build.sh" release tessaly-load GEO_Tessaly
+"$root/tools/quiet_build.sh" host-toolchain tessaly-load tessaly_hdk
 
 hfs=$work/hfs
 mkdir -p "$hfs/toolkit/cmake" "$hfs/dsolib"
@@ -72,7 +70,9 @@ refuses_configure "with an HFS that holds no kit" "holds no Houdini development 
 build=$work/houdini
 HFS=$hfs HOUDINI_USER_PREF_DIR=$user cmake --preset houdini -B "$build" >"$work/configure.log" 2>&1 ||
   { tail -n 30 "$work/configure.log"; exit 1; }
-cmake --build "$build"
+cmake --build "$build" >"$work/build.log" 2>&1 ||
+  { cat "$work/build.log" >&2; echo "the houdini preset's build failed" >&2; exit 1; }
+echo "built the houdini preset against the test package (output in ${work#"$root"/}/build.log)"
 for flag in '-D_GLIBCXX_USE_CXX11_ABI=0' '-std=c\+\+17' '-fPIC' '-DSESI_LITTLE_ENDIAN'; do
   if grep '"command"' "$build/compile_commands.json" | grep -vE -e "$flag( |$)" | grep -q .; then
     fail "a compile of the houdini preset lacks the kit's $flag"

@@ -8,8 +8,10 @@
 // calls its newGeometryIO, and loads each file with the first registered translator that
 // accepts the file's name, printing one summary line per file (and, with --dump, the loaded
 // geometry in a canonical text form on standard output, the summaries then going to standard
-// error). After a file's line (its summary, or the line saying why it failed) come the errors
-// and warnings that its load left on the host's error manager, one line each on standard error
+// error; there each file starts with a line "file FILE", and one that did not load has the line
+// "refused: WHY" in place of its geometry). After a file's line (its summary, or the line saying
+// why it failed) come the errors and warnings that its load left on the host's error manager, one
+// line each on standard error
 // ("tessaly-load: FILE: error: ..." or "...: warning: ...").
 //
 // Exit status: 0 when every file loaded; 1 when any file could not be opened, was accepted by no
@@ -29,6 +31,7 @@
 #include "GU/GU_Detail.h"
 #include "SYS/SYS_Version.h"
 #include "UT/UT_ErrorManager.h"
+#include "UT/UT_IOTable.h"
 #include "UT/UT_IStream.h"
 #include "detail_print.h"
 
@@ -61,8 +64,9 @@ void print_help() {
       "Loads each FILE with the first translator of a geometry plug-in that accepts its name,\n"
       "and prints one summary line per file.\n"
       "  --dso PATH  the plug-in library (default: GEO_Tessaly.so beside this program)\n"
-      "  --dump      print each loaded detail on standard output, the summaries on standard\n"
-      "              error\n"
+      "  --dump      print each loaded detail on standard output, after a line naming its file\n"
+      "              (a file that did not load gets a line saying why), the summaries on\n"
+      "              standard error\n"
       "  --          the arguments after it are files, even if they start with a dash\n"
       "  --help      print this help and exit\n"
       "Exit status: 0 when every file loaded, 1 when any file failed, 2 for a wrong command line\n"
@@ -178,6 +182,24 @@ void print_host_messages(const std::string& what) {
   manager->clearStandInEntries();
 }
 
+// The extensions the plug-ins added to the host's list, as " .msh, .abc", or "" without any.
+std::string registered_extensions() {
+  const UT_ExtensionList& list = *UTgetGeoExtensions();
+  std::string text;
+  for (int i = 0; i < list.getExtensionCount(); ++i) {
+    text += std::string(i == 0 ? " ." : ", .") + list.getExtension(i);
+  }
+  return text;
+}
+
+// Why a file was not loaded: on standard error, and with --dump in its place in the dump.
+void refuse_file(const std::string& file, const Options& options, const std::string& why) {
+  std::fprintf(stderr, "%s: %s: %s\n", kProgram, file.c_str(), why.c_str());
+  if (options.dump) {
+    std::fprintf(stdout, "refused: %s\n", why.c_str());
+  }
+}
+
 GEO_IOTranslator* find_translator(const std::string& file) {
   for (exint i = 0; i < GU_Detail::getIOTranslatorCount(); ++i) {
     GEO_IOTranslator* translator = GU_Detail::getIOTranslator(i);
@@ -191,31 +213,39 @@ GEO_IOTranslator* find_translator(const std::string& file) {
 // Loads one file; false (after a message) when it fails. What the load left on the host's error
 // manager follows the file's line.
 bool load_file(const std::string& file, const Options& options) {
+  if (options.dump) {
+    // Flushed, so that it comes before the file's lines on standard error where both meet.
+    std::fprintf(stdout, "file %s\n", file.c_str());
+    std::fflush(stdout);
+  }
   GEO_IOTranslator* translator = find_translator(file);
   if (!translator) {
-    std::fprintf(stderr, "%s: %s: no registered translator accepts this file name\n", kProgram,
-                 file.c_str());
+    const std::string extensions = registered_extensions();
+    refuse_file(file, options,
+                "no registered translator accepts this file name (" +
+                    (extensions.empty() ? std::string("no extension is registered")
+                                        : "registered extensions, case-sensitive:" + extensions) +
+                    ")");
     return false;
   }
   UT_IFStream stream;
   if (!stream.open(file.c_str(), UT_ISTREAM_BINARY)) {
     const int error = errno;
-    std::fprintf(stderr, "%s: %s: cannot open: %s\n", kProgram, file.c_str(),
-                 error == EINVAL ? "not a regular file" : std::strerror(error));
+    refuse_file(file, options,
+                std::string("cannot open: ") +
+                    (error == EINVAL ? "not a regular file" : std::strerror(error)));
     return false;
   }
   const char* format = translator->formatName();
   GU_Detail gdp;
   try {
     if (!translator->fileLoad(&gdp, stream, false).success()) {
-      std::fprintf(stderr, "%s: %s: the %s translator could not load it\n", kProgram, file.c_str(),
-                   format);
+      refuse_file(file, options, std::string("the ") + format + " translator could not load it");
       print_host_messages(file);
       return false;
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s: the %s translator failed: %s\n", kProgram, file.c_str(), format,
-                 e.what());
+    refuse_file(file, options, std::string("the ") + format + " translator failed: " + e.what());
     print_host_messages(file);
     return false;
   }

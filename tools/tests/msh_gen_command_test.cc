@@ -34,6 +34,7 @@ struct CommandLine {
   const char* label;
   std::vector<std::string> args;
   std::vector<std::string> message;  // parts of the line after "msh-gen: ", in order
+  bool usage = true;  // the usage follows (not for a mesh too large for the machine or format)
 };
 
 void PrintTo(const CommandLine& c, std::ostream* os) {
@@ -42,7 +43,7 @@ void PrintTo(const CommandLine& c, std::ostream* os) {
 
 class MshGenWrongCommandLines : public MshGen, public ::testing::WithParamInterface<CommandLine> {};
 
-TEST_P(MshGenWrongCommandLines, GiveAMessageAndUsageAndStatus2AndWriteNothing) {
+TEST_P(MshGenWrongCommandLines, GiveAMessageAndStatus2AndWriteNothing) {
   const CommandLine& c = GetParam();
   const Result r = run(c.args);
   EXPECT_EQ(r.status, 2);
@@ -56,7 +57,11 @@ TEST_P(MshGenWrongCommandLines, GiveAMessageAndUsageAndStatus2AndWriteNothing) {
     ASSERT_NE(at, std::string::npos) << "\"" << part << "\" in: " << line;
     at += part.size();
   }
-  EXPECT_EQ(r.err.substr(line.size() + 1, std::string(kUsage).size()), kUsage);
+  if (c.usage) {
+    EXPECT_EQ(r.err.substr(line.size() + 1, std::string(kUsage).size()), kUsage);
+  } else {
+    EXPECT_EQ(r.err, line + "\n");
+  }
   EXPECT_FALSE(fs::exists(output()));
 }
 
@@ -85,13 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{
             "cells_beyond_memory",
             {"--cells", "5000", "-o", "OUT"},
-            {"--cells 5000", "needs about ", " of memory, more than the ", "at most --cells "}},
+            {"--cells 5000", "needs about ", " of memory, more than the ", "at most --cells "},
+            false},
         CommandLine{"largest_cells_beyond_memory",
                     {"--cells", "4294967295", "-o", "OUT"},
-                    {"needs about ", "at most --cells "}},
+                    {"needs about ", "at most --cells "},
+                    false},
         CommandLine{"blocks_beyond_memory",
                     {"--tet-blocks", "2147483647", "-o", "OUT"},
-                    {"needs about ", "at most --cells "}},
+                    {"needs about ", "at most --cells "},
+                    false},
         CommandLine{"data_size_not_a_width",
                     {"--data-size", "3", "-o", "OUT"},
                     {"--data-size must be 1, 2, 4, 8 or 16, not 3"}},
@@ -99,7 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"data_size_too_large", {"--data-size", "32", "-o", "OUT"}, {"out of range"}},
         CommandLine{"data_size_too_small_for_the_tags",
                     {"--cells", "4", "--binary", "--data-size", "1", "-o", "OUT"},
-                    {"--data-size 1 cannot hold", "(up to 384)"}},
+                    {"--data-size 1 cannot hold", "(up to 384)"},
+                    false},
+        CommandLine{"swap_without_binary",
+                    {"--swap", "-o", "OUT"},
+                    {"--swap needs --binary: a text file has no byte order"}},
         CommandLine{"node_blocks_zero",
                     {"--node-blocks", "0", "-o", "OUT"},
                     {"--node-blocks 0 is out of range", "from 1 to 2147483647"}},
@@ -169,5 +181,27 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--cells", "2", "--node-blocks", "40",
                                                "--tet-blocks", "3", "--binary", "--data-size", "16",
                                                "--swap"}));
+
+// "-o -" writes the file to standard output, and nothing named "-".
+TEST_F(MshGen, ADashWritesToStandardOutput) {
+  const Result r = run({"--cells", "1", "-o", "-"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("$MeshFormat\n4.1 0 8\n", 0), 0u);
+  EXPECT_NE(r.out.find("$EndElements\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "-"));
+  const Result file = run({"--cells", "1", "-o", "OUT"});
+  EXPECT_EQ(file.status, 0) << file.err;
+  EXPECT_EQ(tessaly_tools_test::read_file(output()), r.out);
+}
+
+// A file that cannot be written: status 1, one message that starts with the program's name.
+TEST_F(MshGen, AFileThatCannotBeWrittenIsNamed) {
+  const std::string target = (dir / "no-such-folder" / "out.msh").string();
+  const Result r = run({"--cells", "1", "-o", target});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "msh-gen: cannot open " + target + ": No such file or directory\n");
+}
 
 }  // namespace

@@ -69,23 +69,47 @@ TEST_F(TessalyLoad, DumpPrintsTheCanonicalFormAndSummariesGoToStandardError) {
                                                 "a detail ignored int32 1\n");
   const Result r = run_toy({"--dump", mesh});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "points 5\n"
-            "0 0 0\n"
-            "1 0 0\n"
-            "0 1 0\n"
-            "0 0 1\n"
-            "0.100000001 0.200000003 0.300000012\n"
-            "primitives 4\n"
-            "tet 0 1 2 3\n"
-            "tet 1 2 3 4\n"
-            "poly closed 3 0 1 2\n"
-            "poly open 2 3 4\n"
-            "attribute point Cd real32 3\n"
-            "attribute point alpha int8 1\n"
-            "attribute vertex uv real64 2\n"
-            "attribute primitive zeta string 1\n");
+  EXPECT_EQ(r.out, "file " + mesh +
+                       "\n"
+                       "points 5\n"
+                       "0 0 0\n"
+                       "1 0 0\n"
+                       "0 1 0\n"
+                       "0 0 1\n"
+                       "0.100000001 0.200000003 0.300000012\n"
+                       "primitives 4\n"
+                       "tet 0 1 2 3\n"
+                       "tet 1 2 3 4\n"
+                       "poly closed 3 0 1 2\n"
+                       "poly open 2 3 4\n"
+                       "attribute point Cd real32 3\n"
+                       "attribute point alpha int8 1\n"
+                       "attribute vertex uv real64 2\n"
+                       "attribute primitive zeta string 1\n");
   EXPECT_EQ(r.err, mesh + ": 5 points, 4 primitives (2 tetrahedra, 2 polygons), Toy format\n");
+}
+
+// With several files, each dump starts with a line naming its file, and a file that did not
+// load says so in its place.
+TEST_F(TessalyLoad, DumpsOfSeveralFilesNameTheirFilesAndTheRefusedOnes) {
+  const std::string first = file("first.toy", "p 1 2 3\n");
+  const std::string bad = file("bad.toy", "p 0 0 0\nfail\n");
+  const std::string other = file("other.obj", kMesh);
+  const std::string last = file("last.toy", "");
+  const Result r = run_toy({"--dump", first, bad, other, last});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "file " + first + "\npoints 1\n1 2 3\nprimitives 0\n" + "file " + bad +
+                       "\nrefused: the Toy format translator could not load it\n" + "file " +
+                       other +
+                       "\nrefused: no registered translator accepts this file name (registered "
+                       "extensions, case-sensitive: .toy)\n" +
+                       "file " + last + "\npoints 0\nprimitives 0\n");
+  EXPECT_EQ(r.err, first + ": 1 points, 0 primitives (0 tetrahedra, 0 polygons), Toy format\n" +
+                       "tessaly-load: " + bad + ": the Toy format translator could not load it\n" +
+                       "tessaly-load: " + other +
+                       ": no registered translator accepts this file name (registered extensions, "
+                       "case-sensitive: .toy)\n" +
+                       last + ": 0 points, 0 primitives (0 tetrahedra, 0 polygons), Toy format\n");
 }
 
 struct FileFailure {
@@ -116,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FileFailure{"missing", "missing.toy", nullptr,
                                   "cannot open: No such file or directory"},
                       FileFailure{"not_accepted", "mesh.obj", kMesh,
-                                  "no registered translator accepts this file name"},
+                                  "no registered translator accepts this file name (registered "
+                                  "extensions, case-sensitive: .toy)"},
                       FileFailure{"load_fails", "bad.toy", "p 0 0 0\nfail\n",
                                   "the Toy format translator could not load it"},
                       FileFailure{"load_throws", "bad.toy", "throw\n",
@@ -236,7 +261,9 @@ TEST_F(TessalyLoad, AHelpAfterDoubleDashIsAFile) {
   const Result r = run_toy({"--", "--help"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "tessaly-load: --help: no registered translator accepts this file name\n");
+  EXPECT_EQ(r.err,
+            "tessaly-load: --help: no registered translator accepts this file name (registered "
+            "extensions, case-sensitive: .toy)\n");
 }
 
 TEST_F(TessalyLoad, FilesAfterDoubleDashMayStartWithADash) {
@@ -309,7 +336,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "$Elements\n1 1 1 1\n2 1 2 1\n1 1 2 3\n$EndElements\n",
                 0, "0 points, 0 primitives (0 tetrahedra, 0 polygons), MSH format\n",
                 "warning: no 4-node tetrahedra to load: read past 1 element of type 2 (3-node "
-                "triangle)\n"}),
+                "triangle)\n"},
+        MshCase{"empty", "", 1, "",
+                "the MSH format translator could not load it\nerror: the file is empty\n"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The host's file extension of a file named ".msh" is ".msh": the plug-in loads it.
+TEST_F(TessalyLoad, LoadsAFileNamedDotMsh) {
+  const std::string path = file(".msh",
+                                "$MeshFormat\n4.1 0 8\n$EndMeshFormat\n"
+                                "$Nodes\n1 4 1 4\n3 1 0 4\n1\n2\n3\n4\n"
+                                "0 0 0\n1 0 0\n0 1 0\n0 0 1\n$EndNodes\n"
+                                "$Elements\n1 1 1 1\n3 1 4 1\n1 1 2 3 4\n$EndElements\n");
+  const Result r = run({"--dso", TESSALY_PLUGIN_PATH, path});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, path + ": 4 points, 1 primitives (1 tetrahedra, 0 polygons), MSH format\n");
+  EXPECT_EQ(r.err, "");
+}
 
 }  // namespace

@@ -83,8 +83,14 @@ class ToyTranslator : public GEO_IOTranslator {
   GA_Detail::IOStatus fileSave(const GEO_Detail*, std::ostream&) override { return false; }
 
   GA_Detail::IOStatus fileLoad(GEO_Detail* gdp, UT_IStream& is, bool) override {
+    if (!gdp) {
+      return false;
+    }
+    // getAll answers false for an empty file, an empty load here; a read that failed (part
+    // way too) is no load.
     UT_WorkBuffer buffer;
-    if (!gdp || !is.getAll(buffer)) {
+    static_cast<void>(is.getAll(buffer));
+    if (is.isError()) {
       return false;
     }
     std::vector<UT_Vector3D> points;

@@ -45,7 +45,7 @@ std::int8_t low_byte(int32 value) noexcept {
 }
 
 template <class T>
-std::vector<T> read_numeric_values(const GEO_Detail& detail, const GA_AIFTuple& tuple,
+std::vector<T> read_numeric_values(const GA_Detail& detail, const GA_AIFTuple& tuple,
                                    const GA_Attribute& attrib, std::uint64_t tuple_size,
                                    std::uint64_t count, const ElementSelection& selection) {
   std::vector<T> values(buffer_length<T>(count, tuple_size), T(0));
@@ -84,7 +84,7 @@ struct StringLists {
   std::vector<std::int64_t> indices;
 };
 
-StringLists read_string_lists(const GEO_Detail& detail, const GA_AIFSharedStringTuple& table,
+StringLists read_string_lists(const GA_Detail& detail, const GA_AIFSharedStringTuple& table,
                               const GA_Attribute& attrib, std::uint64_t tuple_size,
                               std::uint64_t count, const ElementSelection& selection) {
   const GA_Size entries = table.getTableEntries(&attrib);
@@ -124,7 +124,7 @@ void hand_over_strings(const StringLists& lists, const GA_Attribute& attrib,
 }  // namespace
 
 template <class T, class M, GA_AttributeOwner O>
-void capture_numeric_attrib(const GEO_Detail& detail, const GA_AIFTuple& tuple,
+void capture_numeric_attrib(const GA_Detail& detail, const GA_AIFTuple& tuple,
                             const GA_Attribute& attrib, std::uint64_t tuple_size,
                             std::uint64_t count, const UsedPointSet& points, M& mesh) {
   static_assert(O == GA_ATTRIB_POINT, "the readers with a point set read points");
@@ -134,7 +134,7 @@ void capture_numeric_attrib(const GEO_Detail& detail, const GA_AIFTuple& tuple,
 }
 
 template <class T, class M, GA_AttributeOwner O>
-void capture_numeric_attrib(const GEO_Detail& detail, const GA_AIFTuple& tuple,
+void capture_numeric_attrib(const GA_Detail& detail, const GA_AIFTuple& tuple,
                             const GA_Attribute& attrib, std::uint64_t tuple_size,
                             std::uint64_t count, M& mesh) {
   static_assert(O != GA_ATTRIB_POINT, "the point readers take a point set");
@@ -144,7 +144,7 @@ void capture_numeric_attrib(const GEO_Detail& detail, const GA_AIFTuple& tuple,
 }
 
 template <class M, GA_AttributeOwner O>
-void capture_string_attrib(const GEO_Detail& detail, const GA_AIFSharedStringTuple& strings,
+void capture_string_attrib(const GA_Detail& detail, const GA_AIFSharedStringTuple& strings,
                            const GA_Attribute& attrib, std::uint64_t tuple_size,
                            std::uint64_t count, const UsedPointSet& points, M& mesh) {
   static_assert(O == GA_ATTRIB_POINT, "the readers with a point set read points");
@@ -154,7 +154,7 @@ void capture_string_attrib(const GEO_Detail& detail, const GA_AIFSharedStringTup
 }
 
 template <class M, GA_AttributeOwner O>
-void capture_string_attrib(const GEO_Detail& detail, const GA_AIFSharedStringTuple& strings,
+void capture_string_attrib(const GA_Detail& detail, const GA_AIFSharedStringTuple& strings,
                            const GA_Attribute& attrib, std::uint64_t tuple_size,
                            std::uint64_t count, M& mesh) {
   static_assert(O != GA_ATTRIB_POINT, "the point readers take a point set");
@@ -163,23 +163,23 @@ void capture_string_attrib(const GEO_Detail& detail, const GA_AIFSharedStringTup
       attrib, capture_location<M, O>(), tuple_size, mesh);
 }
 
-#define TESSALY_POINT_READERS(M)                                                             \
-  template void capture_string_attrib<M, GA_ATTRIB_POINT>(                                   \
-      const GEO_Detail&, const GA_AIFSharedStringTuple&, const GA_Attribute&, std::uint64_t, \
-      std::uint64_t, const UsedPointSet&, M&);                                               \
-  TESSALY_NUMERIC_POINT_READER(std::int8_t, M)                                               \
-  TESSALY_NUMERIC_POINT_READER(std::int32_t, M)                                              \
-  TESSALY_NUMERIC_POINT_READER(std::int64_t, M)                                              \
-  TESSALY_NUMERIC_POINT_READER(float, M)                                                     \
+#define TESSALY_POINT_READERS(M)                                                            \
+  template void capture_string_attrib<M, GA_ATTRIB_POINT>(                                  \
+      const GA_Detail&, const GA_AIFSharedStringTuple&, const GA_Attribute&, std::uint64_t, \
+      std::uint64_t, const UsedPointSet&, M&);                                              \
+  TESSALY_NUMERIC_POINT_READER(std::int8_t, M)                                              \
+  TESSALY_NUMERIC_POINT_READER(std::int32_t, M)                                             \
+  TESSALY_NUMERIC_POINT_READER(std::int64_t, M)                                             \
+  TESSALY_NUMERIC_POINT_READER(float, M)                                                    \
   TESSALY_NUMERIC_POINT_READER(double, M)
 
-#define TESSALY_NUMERIC_POINT_READER(T, M)                                                      \
-  template void capture_numeric_attrib<T, M, GA_ATTRIB_POINT>(                                  \
-      const GEO_Detail&, const GA_AIFTuple&, const GA_Attribute&, std::uint64_t, std::uint64_t, \
+#define TESSALY_NUMERIC_POINT_READER(T, M)                                                     \
+  template void capture_numeric_attrib<T, M, GA_ATTRIB_POINT>(                                 \
+      const GA_Detail&, const GA_AIFTuple&, const GA_Attribute&, std::uint64_t, std::uint64_t, \
       const UsedPointSet&, M&);
 
 #define TESSALY_ELEMENT_READERS(M, O)                                                          \
-  template void capture_string_attrib<M, O>(const GEO_Detail&, const GA_AIFSharedStringTuple&, \
+  template void capture_string_attrib<M, O>(const GA_Detail&, const GA_AIFSharedStringTuple&,  \
                                             const GA_Attribute&, std::uint64_t, std::uint64_t, \
                                             M&);                                               \
   TESSALY_NUMERIC_ELEMENT_READER(std::int8_t, M, O)                                            \
@@ -189,7 +189,7 @@ void capture_string_attrib(const GEO_Detail& detail, const GA_AIFSharedStringTup
   TESSALY_NUMERIC_ELEMENT_READER(double, M, O)
 
 #define TESSALY_NUMERIC_ELEMENT_READER(T, M, O)                                                    \
-  template void capture_numeric_attrib<T, M, O>(const GEO_Detail&, const GA_AIFTuple&,             \
+  template void capture_numeric_attrib<T, M, O>(const GA_Detail&, const GA_AIFTuple&,              \
                                                 const GA_Attribute&, std::uint64_t, std::uint64_t, \
                                                 M&);
 

@@ -1,7 +1,9 @@
 #include "tessaly/bridge/host_side/attrib_transfer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -38,7 +40,11 @@ int string_tuple_size(const GA_Attribute& attribute) noexcept {
 }
 
 UT_String host_attrib_name(std::string_view name) {
-  UT_String valid(std::string(name.data(), name.size()));
+  // The host's string stops at a NUL; every byte that is no name character, a NUL too, becomes
+  // '_' in the valid name.
+  std::string bytes(name.data(), name.size());
+  std::replace(bytes.begin(), bytes.end(), '\0', '_');
+  UT_String valid(bytes);
   static_cast<void>(valid.forceValidVariableName(nullptr));
   return valid;
 }
@@ -116,22 +122,59 @@ void write_string_attrib_values(GA_ATIString* attribute, const StringAttribData&
   }
 }
 
-void transfer_attribs(GEO_Detail& detail, GA_Offset start, std::unique_ptr<AttribIter> iter,
-                      GA_AttributeOwner owner) {
+namespace {
+
+// transfer_attribs, leaving out the attributes whose host name is in `skip` (when given), and
+// adding the host name of every attribute sent to `sent` (when given).
+void transfer_attribs_except(GEO_Detail& detail, GA_Offset start, AttribIter& iter,
+                             GA_AttributeOwner owner, const std::set<std::string>* skip,
+                             std::set<std::string>* sent) {
+  const auto take = [&](const UT_String& name) {
+    const std::string text = name.c_str() != nullptr ? name.c_str() : "";
+    if (skip != nullptr && skip->count(text) != 0) {
+      return false;
+    }
+    if (sent != nullptr) {
+      sent->insert(text);
+    }
+    return true;
+  };
   walk_attribs(
-      *iter,
+      iter,
       [&](const UT_String& name, auto data) {
+        if (!take(name)) {
+          return;
+        }
         using T = typename decltype(data.values)::value_type;
         GA_RWHandleT<T> handle(
             add_numeric_host_attrib(detail, host_storage_of<T>(), owner, name, data.tuple_size));
         write_attrib_values<T>(handle, std::move(data), start);
       },
       [&](const UT_String& name, const AttribHandle& handle) {
+        if (!take(name)) {
+          return;
+        }
         const std::unique_ptr<StringAttribData> data = attrib_string_data(handle);
         write_string_attrib_values(
             add_string_host_attrib(detail, owner, name, string_data_tuple_size(*data)), *data,
             start);
       });
+}
+
+}  // namespace
+
+void transfer_attribs(GEO_Detail& detail, GA_Offset start, std::unique_ptr<AttribIter> iter,
+                      GA_AttributeOwner owner) {
+  transfer_attribs_except(detail, start, *iter, owner, nullptr, nullptr);
+}
+
+void transfer_point_and_vertex_attribs(GEO_Detail& detail, GA_Offset point_start,
+                                       std::unique_ptr<AttribIter> points, GA_Offset vertex_start,
+                                       std::unique_ptr<AttribIter> corners) {
+  std::set<std::string> point_names;
+  transfer_attribs_except(detail, point_start, *points, GA_ATTRIB_POINT, nullptr, &point_names);
+  points.reset();
+  transfer_attribs_except(detail, vertex_start, *corners, GA_ATTRIB_VERTEX, &point_names, nullptr);
 }
 
 }  // namespace tessaly

@@ -11,7 +11,6 @@
 #include <GA/GA_PrimitiveList.h>
 #include <GA/GA_Range.h>
 #include <GA/GA_Types.h>
-#include <GEO/GEO_Detail.h>
 
 #include "tessaly/bridge/host_side/capture_walk.h"
 #include "tessaly/meshlib/attrib_location.h"
@@ -65,7 +64,7 @@ constexpr AttribLocation capture_location() {
 // Calls f(primitive) for each primitive that `rule` selects, in primitive range order. The
 // list makes each primitive's object on first use.
 template <class F>
-void for_each_selected_primitive(const GEO_Detail& detail, PrimitiveRule rule, F&& f) {
+void for_each_selected_primitive(const GA_Detail& detail, PrimitiveRule rule, F&& f) {
   const GA_PrimitiveList& list = detail.getPrimitiveList();
   const GA_Range range = detail.getPrimitiveRange();
   for (GA_Iterator it(range); !it.atEnd(); ++it) {
@@ -95,7 +94,7 @@ ElementSelection selection_of(const UsedPointSet* points) {
 // Calls f(offset, e) for the e-th selected element, e from 0, as long as e is below `count`:
 // points of the set in index order, selected primitives in range order, or their vertices.
 template <class F>
-void for_each_selected_element(const GEO_Detail& detail, const ElementSelection& selection,
+void for_each_selected_element(const GA_Detail& detail, const ElementSelection& selection,
                                std::uint64_t count, F&& f) {
   std::uint64_t e = 0;
   if (selection.owner == GA_ATTRIB_POINT) {

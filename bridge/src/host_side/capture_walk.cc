@@ -6,6 +6,7 @@
 #include <GA/GA_AIFTuple.h>
 #include <GA/GA_AttributeDict.h>
 #include <GA/GA_Iterator.h>
+#include <GA/GA_PrimitiveTypes.h>
 
 #include "capture_selection.h"
 #include "tessaly/bridge/host_side/attrib_readers.h"
@@ -28,7 +29,7 @@ int components_of(const GA_Attribute& attrib) {
 // Hands `attrib` to the numeric reader of its storage, if any, and then to the string reader if
 // it has a string table. `points` is the point set of the point walk, null for the others.
 template <class M, GA_AttributeOwner O>
-void capture_attrib(const GEO_Detail& detail, const GA_Attribute& attrib, std::uint64_t count,
+void capture_attrib(const GA_Detail& detail, const GA_Attribute& attrib, std::uint64_t count,
                     const UsedPointSet* points, M& mesh) {
   if (const GA_AIFTuple* tuple = attrib.getAIFTuple()) {
     const auto tuple_size =
@@ -76,19 +77,9 @@ void capture_attrib(const GEO_Detail& detail, const GA_Attribute& attrib, std::u
 }
 
 // The public attributes of owner O, from the detail's dictionary of that owner.
-template <GA_AttributeOwner O>
-const GA_AttributeDict& owner_attribs(const GEO_Detail& detail) {
-  if constexpr (O == GA_ATTRIB_PRIMITIVE) {
-    return detail.primitiveAttribs();
-  } else {
-    static_assert(O == GA_ATTRIB_VERTEX, "primitives or vertices");
-    return detail.vertexAttribs();
-  }
-}
-
 template <class M, GA_AttributeOwner O>
-void capture_owner_attribs(const GEO_Detail& detail, M& mesh, std::uint64_t count) {
-  for (auto it = owner_attribs<O>(detail).begin(GA_SCOPE_PUBLIC); !it.atEnd(); ++it) {
+void capture_owner_attribs(const GA_Detail& detail, M& mesh, std::uint64_t count) {
+  for (auto it = detail.getAttributeDict(O).begin(GA_SCOPE_PUBLIC); !it.atEnd(); ++it) {
     capture_attrib<M, O>(detail, *it.attrib(), count, nullptr, mesh);
   }
 }
@@ -112,7 +103,7 @@ std::uint64_t UsedPointSet::count() const noexcept {
   return static_cast<std::uint64_t>(std::count(bits_.begin(), bits_.end(), true));
 }
 
-UsedPointSet all_points(const GEO_Detail& detail) {
+UsedPointSet all_points(const GA_Detail& detail) {
   UsedPointSet points(detail.getNumPointOffsets());
   for (GA_Iterator it(detail.getPointRange()); !it.atEnd(); ++it) {
     points.insert(*it);
@@ -145,7 +136,7 @@ bool rule_selects(PrimitiveRule rule, const GA_Primitive& primitive) noexcept {
 }
 
 template <class M>
-UsedPoints mark_used_points(const GEO_Detail& detail) {
+UsedPoints mark_used_points(const GA_Detail& detail) {
   UsedPoints used{0, UsedPointSet(detail.getNumPointOffsets())};
   for_each_selected_primitive(detail, CaptureKind<M>::kRule, [&](const GA_Primitive& primitive) {
     const GA_Size vertices = primitive.getVertexCount();
@@ -158,7 +149,7 @@ UsedPoints mark_used_points(const GEO_Detail& detail) {
 }
 
 template <class M>
-void capture_attribs(const GEO_Detail& detail, M& mesh, std::uint64_t primitive_count) {
+void capture_attribs(const GA_Detail& detail, M& mesh, std::uint64_t primitive_count) {
   capture_primitive_attribs<M>(detail, mesh, primitive_count);
   const UsedPoints used = mark_used_points<M>(detail);
   capture_point_attribs<M>(detail, mesh, all_points(detail));
@@ -166,9 +157,10 @@ void capture_attribs(const GEO_Detail& detail, M& mesh, std::uint64_t primitive_
 }
 
 template <class M>
-void capture_point_attribs(const GEO_Detail& detail, M& mesh, const UsedPointSet& points) {
+void capture_point_attribs(const GA_Detail& detail, M& mesh, const UsedPointSet& points) {
   const std::uint64_t count = points.count();
-  for (auto it = detail.pointAttribs().begin(GA_SCOPE_PUBLIC); !it.atEnd(); ++it) {
+  for (auto it = detail.getAttributeDict(GA_ATTRIB_POINT).begin(GA_SCOPE_PUBLIC); !it.atEnd();
+       ++it) {
     const GA_Attribute& attrib = *it.attrib();
     if (components_of(attrib) != 0) {
       capture_attrib<M, GA_ATTRIB_POINT>(detail, attrib, count, &points, mesh);
@@ -177,27 +169,26 @@ void capture_point_attribs(const GEO_Detail& detail, M& mesh, const UsedPointSet
 }
 
 template <class M>
-void capture_primitive_attribs(const GEO_Detail& detail, M& mesh, std::uint64_t count) {
+void capture_primitive_attribs(const GA_Detail& detail, M& mesh, std::uint64_t count) {
   capture_owner_attribs<M, GA_ATTRIB_PRIMITIVE>(detail, mesh, count);
 }
 
 template <class M>
-void capture_vertex_attribs(const GEO_Detail& detail, M& mesh, std::uint64_t count) {
+void capture_vertex_attribs(const GA_Detail& detail, M& mesh, std::uint64_t count) {
   capture_owner_attribs<M, GA_ATTRIB_VERTEX>(detail, mesh, count);
 }
 
-#define TESSALY_WALKS(M)                                                            \
-  template UsedPoints mark_used_points<M>(const GEO_Detail&);                       \
-  template void capture_attribs<M>(const GEO_Detail&, M&, std::uint64_t);           \
-  template void capture_primitive_attribs<M>(const GEO_Detail&, M&, std::uint64_t); \
-  template void capture_vertex_attribs<M>(const GEO_Detail&, M&, std::uint64_t);    \
-  template void capture_point_attribs<M>(const GEO_Detail&, M&, const UsedPointSet&);
+#define TESSALY_WALKS(M)                                                           \
+  template UsedPoints mark_used_points<M>(const GA_Detail&);                       \
+  template void capture_attribs<M>(const GA_Detail&, M&, std::uint64_t);           \
+  template void capture_primitive_attribs<M>(const GA_Detail&, M&, std::uint64_t); \
+  template void capture_vertex_attribs<M>(const GA_Detail&, M&, std::uint64_t);    \
+  template void capture_point_attribs<M>(const GA_Detail&, M&, const UsedPointSet&);
 
 TESSALY_WALKS(PolyMesh)
 TESSALY_WALKS(TetMesh)
 TESSALY_WALKS(UnstructuredMesh)
-template void capture_point_attribs<PointCloud>(const GEO_Detail&, PointCloud&,
-                                                const UsedPointSet&);
+template void capture_point_attribs<PointCloud>(const GA_Detail&, PointCloud&, const UsedPointSet&);
 
 #undef TESSALY_WALKS
 

@@ -93,9 +93,21 @@ GA_Offset build_tetrahedra(GEO_Detail& detail, const PointBlock& points, GA_Size
   return GEO_PrimTetrahedron::buildBlock(&detail, points.start, points.count, count, numbers);
 }
 
-GA_Offset build_polygons(GEO_Detail& detail, const PointBlock& points, const GEO_PolyCounts& sizes,
-                         const PointNumbers& numbers) {
-  return GEO_PrimPoly::buildBlock(&detail, points.start, points.count, sizes, numbers.data(), true);
+// One build per size list of `batches` (polygon_runs.h), the point numbers taken in order from
+// `numbers`; returns the first new primitive's offset. The builds' primitives and vertices
+// follow each other: nothing else is built in between.
+GA_Offset build_polygons(GEO_Detail& detail, const PointBlock& points,
+                         const PolygonBatches& batches, const int* numbers) {
+  GA_Offset first = GA_INVALID_OFFSET;
+  for (const GEO_PolyCounts& sizes : batches.lists()) {
+    const GA_Offset built =
+        GEO_PrimPoly::buildBlock(&detail, points.start, points.count, sizes, numbers, true);
+    if (first == GA_INVALID_OFFSET) {
+      first = built;
+    }
+    numbers += sizes.getNumVertices();
+  }
+  return first;
 }
 
 // The offset of the first vertex of the `count` primitives built from `first_primitive` on (they
@@ -165,9 +177,9 @@ void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh&
     if (codes[b] == static_cast<std::uint8_t>(CellCode::Tetrahedron)) {
       first = build_tetrahedra(detail, points, static_cast<GA_Size>(cells), buffer.data());
     } else {
-      GEO_PolyCounts polygon_sizes;
-      append_polygon_runs(polygon_sizes, static_cast<GA_Size>(size), cells);
-      first = build_polygons(detail, points, polygon_sizes, buffer);
+      PolygonBatches batches;
+      batches.append(static_cast<GA_Size>(size), cells);
+      first = build_polygons(detail, points, batches, buffer.data());
     }
     if (primitive_start == GA_INVALID_OFFSET) {
       primitive_start = first;
@@ -177,10 +189,10 @@ void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh&
 
   transfer_attribs(detail, primitive_start, unstructured_mesh_attrib_iter(mesh, CELL),
                    GA_ATTRIB_PRIMITIVE);
-  transfer_attribs(detail, first_vertex_of(detail, primitive_start, primitives),
-                   unstructured_mesh_attrib_iter(mesh, CELLVERTEX), GA_ATTRIB_VERTEX);
-  transfer_attribs(detail, points.start, unstructured_mesh_attrib_iter(mesh, VERTEX),
-                   GA_ATTRIB_POINT);
+  transfer_point_and_vertex_attribs(detail, points.start,
+                                    unstructured_mesh_attrib_iter(mesh, VERTEX),
+                                    first_vertex_of(detail, primitive_start, primitives),
+                                    unstructured_mesh_attrib_iter(mesh, CELLVERTEX));
 }
 
 bool add_tetrahedron_blocks_to_detail(GEO_Detail& detail, Span<Position> positions,
@@ -221,10 +233,10 @@ void add_tetmesh_to_detail(GEO_Detail& detail, const TetMesh& mesh) noexcept {
     const PointBlock points = append_points(detail, positions);
     const GA_Offset primitive_start =
         build_tetrahedra(detail, points, static_cast<GA_Size>(buffer.size() / 4), buffer.data());
-    transfer_attribs(detail, points.start, tetmesh_attrib_iter(mesh, VERTEX), GA_ATTRIB_POINT);
     transfer_attribs(detail, primitive_start, tetmesh_attrib_iter(mesh, CELL), GA_ATTRIB_PRIMITIVE);
-    transfer_attribs(detail, first_vertex_of(detail, primitive_start, buffer.size() / 4),
-                     tetmesh_attrib_iter(mesh, CELLVERTEX), GA_ATTRIB_VERTEX);
+    transfer_point_and_vertex_attribs(detail, points.start, tetmesh_attrib_iter(mesh, VERTEX),
+                                      first_vertex_of(detail, primitive_start, buffer.size() / 4),
+                                      tetmesh_attrib_iter(mesh, CELLVERTEX));
   } catch (const BridgeException&) {
     // A failed mesh-side call ends the build; what was appended stays.
   }
@@ -238,9 +250,9 @@ void add_polymesh_to_detail(GEO_Detail& detail, const PolyMesh& mesh) noexcept {
   }
   const PointBlock points = append_points(detail, positions);
 
-  // Consecutive faces of one size form one run of the size list (split where it passes what a
-  // host run holds).
-  GEO_PolyCounts polygon_sizes;
+  // Consecutive faces of one size form one run of the size lists (split where it passes what a
+  // host run holds, polygon_runs.h).
+  PolygonBatches polygon_sizes;
   PointNumbers buffer;
   buffer.reserve(faces.size());
   GA_Size run_size = static_cast<GA_Size>(faces[0]);
@@ -248,7 +260,7 @@ void add_polymesh_to_detail(GEO_Detail& detail, const PolyMesh& mesh) noexcept {
   for (std::size_t position = 0; position < faces.size();) {
     const std::size_t count = static_cast<std::size_t>(faces[position]);
     if (static_cast<GA_Size>(count) != run_size) {
-      append_polygon_runs(polygon_sizes, run_size, run_length);
+      polygon_sizes.append(run_size, run_length);
       run_size = static_cast<GA_Size>(count);
       run_length = 0;
     }
@@ -256,15 +268,14 @@ void add_polymesh_to_detail(GEO_Detail& detail, const PolyMesh& mesh) noexcept {
     append_point_numbers(buffer, faces.data() + position + 1, count);
     position += 1 + count;
   }
-  append_polygon_runs(polygon_sizes, run_size, run_length);
-  const GA_Offset primitive_start = build_polygons(detail, points, polygon_sizes, buffer);
+  polygon_sizes.append(run_size, run_length);
+  const GA_Offset primitive_start = build_polygons(detail, points, polygon_sizes, buffer.data());
 
   transfer_attribs(detail, primitive_start, polymesh_attrib_iter(mesh, FACE), GA_ATTRIB_PRIMITIVE);
-  transfer_attribs(detail,
-                   first_vertex_of(detail, primitive_start,
-                                   static_cast<std::uint64_t>(polygon_sizes.getNumPolygons())),
-                   polymesh_attrib_iter(mesh, FACEVERTEX), GA_ATTRIB_VERTEX);
-  transfer_attribs(detail, points.start, polymesh_attrib_iter(mesh, VERTEX), GA_ATTRIB_POINT);
+  transfer_point_and_vertex_attribs(
+      detail, points.start, polymesh_attrib_iter(mesh, VERTEX),
+      first_vertex_of(detail, primitive_start, polygon_sizes.polygons()),
+      polymesh_attrib_iter(mesh, FACEVERTEX));
 }
 
 void add_point_cloud_to_detail(GEO_Detail& detail, const PointCloud& mesh) noexcept {

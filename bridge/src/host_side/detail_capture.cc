@@ -29,7 +29,7 @@ Span<T> span_of(const std::vector<T>& values) {
 // is not numeric with at least three components. Each point read is added to `read` (which a
 // set of no bits ignores). Points are read a page at a time over the blocks of the full point
 // range.
-std::vector<double> read_positions(const GEO_Detail& detail, UsedPointSet& read) {
+std::vector<double> read_positions(const GA_Detail& detail, UsedPointSet& read) {
   const GA_Size points = detail.getNumPoints();
   std::vector<double> positions(3 * static_cast<std::size_t>(points), 0.0);
   const GA_Attribute* p = detail.getP();
@@ -41,9 +41,9 @@ std::vector<double> read_positions(const GEO_Detail& detail, UsedPointSet& read)
   GA_Offset end;
   for (GA_Iterator it(detail.getPointRange()); it.blockAdvance(start, end);) {
     // A block may reach over a page's end; the page is set again where the next one begins.
-    for (GA_Offset page = start; page < end; page = GAgetPageBase(page) + GA_PAGE_SIZE) {
+    for (GA_Offset page = start; page < end; page = page - GAgetPageOff(page) + GA_PAGE_SIZE) {
       handle.setPage(page);
-      const GA_Offset page_end = std::min<GA_Offset>(end, GAgetPageBase(page) + GA_PAGE_SIZE);
+      const GA_Offset page_end = std::min<GA_Offset>(end, page - GAgetPageOff(page) + GA_PAGE_SIZE);
       for (GA_Offset point = page; point < page_end; ++point) {
         const GA_Index index = detail.pointIndex(point);
         if (!GAisValid(index) || index >= GA_Index(points)) {
@@ -62,7 +62,7 @@ std::vector<double> read_positions(const GEO_Detail& detail, UsedPointSet& read)
 }
 
 // The index of the point that vertex `i` of `primitive` uses.
-std::uint64_t point_index(const GEO_Detail& detail, const GA_Primitive& primitive, GA_Size i) {
+std::uint64_t point_index(const GA_Detail& detail, const GA_Primitive& primitive, GA_Size i) {
   const GA_Offset point = primitive.getPointOffset(i);
   const GA_Index index = GAisValid(point) ? detail.pointIndex(point) : GA_INVALID_INDEX;
   if (!GAisValid(index)) {
@@ -72,7 +72,7 @@ std::uint64_t point_index(const GEO_Detail& detail, const GA_Primitive& primitiv
 }
 
 // Appends the point indices of vertices 0 to 3 of a tetrahedron.
-void append_tetrahedron(const GEO_Detail& detail, const GA_Primitive& primitive,
+void append_tetrahedron(const GA_Detail& detail, const GA_Primitive& primitive,
                         std::vector<std::uint64_t>& indices) {
   if (primitive.getVertexCount() < 4) {
     throw std::runtime_error("Tetrahedron with fewer than 4 vertices");
@@ -95,7 +95,7 @@ struct Connectivity {
 // `rule` selects; throws std::runtime_error(`none_found`) when there is none. With `codes`, the
 // codes get room for one per primitive.
 template <class Append>
-Connectivity read_connectivity(const GEO_Detail& detail, PrimitiveRule rule, bool codes,
+Connectivity read_connectivity(const GA_Detail& detail, PrimitiveRule rule, bool codes,
                                const char* none_found, Append&& append) {
   Connectivity connectivity;
   UsedPointSet unused;
@@ -117,7 +117,7 @@ Connectivity read_connectivity(const GEO_Detail& detail, PrimitiveRule rule, boo
 }
 
 template <class M, class Build>
-CaptureResult<M> build_at_boundary(Build build, const GEO_Detail& detail) noexcept {
+CaptureResult<M> build_at_boundary(Build build, const GA_Detail& detail) noexcept {
   try {
     return CaptureResult<M>::ok(build(detail));
   } catch (const std::exception& error) {
@@ -128,7 +128,7 @@ CaptureResult<M> build_at_boundary(Build build, const GEO_Detail& detail) noexce
 
 }  // namespace
 
-std::unique_ptr<PointCloud> point_cloud_from_detail(const GEO_Detail& detail) {
+std::unique_ptr<PointCloud> point_cloud_from_detail(const GA_Detail& detail) {
   UsedPointSet read(detail.getNumPointOffsets());
   const std::vector<double> positions = read_positions(detail, read);
   std::unique_ptr<PointCloud> mesh = build_point_cloud(span_of(positions));
@@ -136,7 +136,7 @@ std::unique_ptr<PointCloud> point_cloud_from_detail(const GEO_Detail& detail) {
   return mesh;
 }
 
-std::unique_ptr<PolyMesh> polymesh_from_detail(const GEO_Detail& detail) {
+std::unique_ptr<PolyMesh> polymesh_from_detail(const GA_Detail& detail) {
   const Connectivity faces =
       read_connectivity(detail, PrimitiveRule::Polygons, false, "No polygons found",
                         [&](const GA_Primitive& primitive, Connectivity& out) {
@@ -151,7 +151,7 @@ std::unique_ptr<PolyMesh> polymesh_from_detail(const GEO_Detail& detail) {
   return mesh;
 }
 
-std::unique_ptr<TetMesh> tetmesh_from_detail(const GEO_Detail& detail) {
+std::unique_ptr<TetMesh> tetmesh_from_detail(const GA_Detail& detail) {
   const Connectivity tets =
       read_connectivity(detail, PrimitiveRule::Tetrahedra, false, "No tetrahedra found",
                         [&](const GA_Primitive& primitive, Connectivity& out) {
@@ -162,7 +162,7 @@ std::unique_ptr<TetMesh> tetmesh_from_detail(const GEO_Detail& detail) {
   return mesh;
 }
 
-std::unique_ptr<UnstructuredMesh> unstructured_mesh_from_detail(const GEO_Detail& detail) {
+std::unique_ptr<UnstructuredMesh> unstructured_mesh_from_detail(const GA_Detail& detail) {
   const Connectivity cells =
       read_connectivity(detail, PrimitiveRule::TrianglesAndTetrahedra, true, "No primitivies found",
                         [&](const GA_Primitive& primitive, Connectivity& out) {
@@ -184,20 +184,20 @@ std::unique_ptr<UnstructuredMesh> unstructured_mesh_from_detail(const GEO_Detail
   return mesh;
 }
 
-CaptureResult<PointCloud> point_cloud_from_detail_entry(const GEO_Detail& detail) noexcept {
+CaptureResult<PointCloud> point_cloud_from_detail_entry(const GA_Detail& detail) noexcept {
   return build_at_boundary<PointCloud>(&point_cloud_from_detail, detail);
 }
 
-CaptureResult<PolyMesh> polymesh_from_detail_entry(const GEO_Detail& detail) noexcept {
+CaptureResult<PolyMesh> polymesh_from_detail_entry(const GA_Detail& detail) noexcept {
   return build_at_boundary<PolyMesh>(&polymesh_from_detail, detail);
 }
 
-CaptureResult<TetMesh> tetmesh_from_detail_entry(const GEO_Detail& detail) noexcept {
+CaptureResult<TetMesh> tetmesh_from_detail_entry(const GA_Detail& detail) noexcept {
   return build_at_boundary<TetMesh>(&tetmesh_from_detail, detail);
 }
 
 CaptureResult<UnstructuredMesh> unstructured_mesh_from_detail_entry(
-    const GEO_Detail& detail) noexcept {
+    const GA_Detail& detail) noexcept {
   return build_at_boundary<UnstructuredMesh>(&unstructured_mesh_from_detail, detail);
 }
 

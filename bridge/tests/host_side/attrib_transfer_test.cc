@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <GA/GA_ATIString.h>
 #include <GU/GU_Detail.h>
 
 #include "tessaly/bridge/host_side/bridge_exception.h"
@@ -198,13 +199,16 @@ TEST_F(Transfer, AHandedBackAttributeTakesTheWiderStorageAndTheLargerTupleSize) 
             (std::vector<std::int64_t>{1, 2, 0, 0, 3, 4, 0, 0}));
 }
 
+// The host copies the replaced attribute's values into the new one: the elements that the
+// transfer does not write keep them, converted.
 TEST_F(Transfer, AStringAttributeReplacesANumericOneOfItsName) {
-  detail_.addTuple(GA_STORE_REAL32, GA_ATTRIB_POINT, "s", 1);
+  GA_RWHandleF(detail_.addTuple(GA_STORE_REAL32, GA_ATTRIB_POINT, "s", 1)).set(GA_Offset(0), 2.5f);
   add_strings(cloud_.vertex_attribs, cache_, "s", {"p", "q", "r", "s"});
   transfer();
   EXPECT_EQ(storage_of(point_attrib("s")), GA_STORE_STRING);
   EXPECT_EQ(string_values(point_attrib("s"), 10, 4),
             (std::vector<std::string>{"p", "q", "r", "s"}));
+  EXPECT_EQ(string_values(point_attrib("s"), 0, 2), (std::vector<std::string>{"2.5", "0"}));
 }
 
 TEST_F(Transfer, WritesStopAtTheLastElement) {
@@ -253,6 +257,32 @@ TEST(WriteStringAttribValues, StandsAloneAndLeavesItsDataToTheCaller) {
 
   const StringAttribData no_tuples(Vec<SharedString*>(), 0);
   write_string_attrib_values(s, no_tuples, GA_Offset(0));
+}
+
+// Strings of more than one text per element reach the host whole: the host attribute gets that
+// many strings per element, and each element all of them (the host attribute's own
+// getTupleSize() answers 1 whatever it holds).
+TEST(WriteStringAttribValues, EveryTextOfATupleGoesToItsComponent) {
+  GU_Detail detail;
+  detail.appendPointBlock(4);
+  Vec<SharedString*> texts;
+  for (const char* text : {"a", "b", "c", "", "", "d", "e", "f", "g"}) {
+    texts.push_back(shared_string_copy(text));
+  }
+  const StringAttribData triples(std::move(texts), 3);
+  GA_ATIString* s = add_string_host_attrib(detail, GA_ATTRIB_POINT, UT_String("s"), 3);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(string_tuple_size(*s), 3);
+  write_string_attrib_values(s, triples, GA_Offset(1));
+  std::vector<std::string> written;
+  for (int64 point = 0; point < 4; ++point) {
+    for (int j = 0; j < 3; ++j) {
+      const char* text = s->getString(GA_Offset(point), j);
+      written.emplace_back(text == nullptr ? "<none>" : text);
+    }
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{"<none>", "<none>", "<none>", "a", "b", "c",
+                                               "<none>", "<none>", "d", "e", "f", "g"}));
 }
 
 TEST(BridgeException, NextPastTheEndThrowsAttributeNotFound) {

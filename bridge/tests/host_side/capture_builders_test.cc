@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -31,10 +32,13 @@ using testing::position_of;
 using testing::Selection;
 using U64s = std::vector<std::uint64_t>;
 
-static_assert(noexcept(point_cloud_from_detail_entry(std::declval<const GEO_Detail&>())));
-static_assert(noexcept(polymesh_from_detail_entry(std::declval<const GEO_Detail&>())));
-static_assert(noexcept(tetmesh_from_detail_entry(std::declval<const GEO_Detail&>())));
-static_assert(noexcept(unstructured_mesh_from_detail_entry(std::declval<const GEO_Detail&>())));
+// The builders take any host detail (a GA_Detail, whose attribute dictionaries are public).
+static_assert(noexcept(point_cloud_from_detail_entry(std::declval<const GA_Detail&>())));
+static_assert(noexcept(polymesh_from_detail_entry(std::declval<const GA_Detail&>())));
+static_assert(noexcept(tetmesh_from_detail_entry(std::declval<const GA_Detail&>())));
+static_assert(noexcept(unstructured_mesh_from_detail_entry(std::declval<const GA_Detail&>())));
+static_assert(std::is_same_v<decltype(&polymesh_from_detail),
+                             std::unique_ptr<PolyMesh> (*)(const GA_Detail&)>);
 
 // position_of for the point of each index of the mixed detail, single precision widened.
 std::vector<Position> mixed_positions() {
@@ -252,8 +256,8 @@ TYPED_TEST(BuilderEntries, HandTheMeshOver) {
 }
 
 // A name that is not UTF-8 ends the build after the mesh was made; a table string that is not
-// UTF-8 ends it also when no element uses it and the tuple size is 2. The mesh and every text
-// already in it are released.
+// UTF-8 ends it also where the tuple size is 2 (which the mesh side does not take). The mesh and
+// every text already in it are released.
 TYPED_TEST(BuilderEntries, TextsThatAreNotUtf8EndTheBuild) {
   using M = typename TypeParam::Mesh;
   struct Case {
@@ -273,16 +277,15 @@ TYPED_TEST(BuilderEntries, TextsThatAreNotUtf8EndTheBuild) {
   };
   for (const Case& c : cases) {
     const std::unique_ptr<GU_Detail> detail = MixedDetail::make();
-    // An attribute that the mesh takes before the failing one is read.
+    // An attribute beside the failing one: read when the walk comes to it first.
     GA_ATIString::cast(detail->addStringTuple(GA_ATTRIB_POINT, "label", 1))
         ->setString(GA_Offset(0), "kept");
     const GA_Storage storage = c.table_text ? GA_STORE_STRING : GA_STORE_REAL32;
     GA_Attribute* bad = detail->addLoadedAttribute(storage, c.owner, c.name, c.tuple_size);
     ASSERT_NE(bad, nullptr);
     if (c.table_text) {
-      // In the table, but used by no element.
+      // In the table (the host's keeps only texts that an element uses).
       GA_ATIString::cast(bad)->setString(GA_Offset(1), c.table_text);
-      GA_ATIString::cast(bad)->setString(GA_Offset(1), "");
     }
     const bool cloud = std::is_same_v<M, PointCloud>;
     const bool read = c.owner == GA_ATTRIB_POINT || !cloud;
@@ -293,10 +296,21 @@ TYPED_TEST(BuilderEntries, TextsThatAreNotUtf8EndTheBuild) {
         EXPECT_EQ(byte_string_view(result.error()), c.error) << c.name;
       }
     });
-    // The point cloud refuses the text attribute with its line.
-    EXPECT_EQ(out, cloud ? "Warning: failed to add string attribute \"label\" at VERTEX, with "
-                           "error: Attrib(MissingAttributeValueCache)\n"
-                         : "");
+    // The point cloud refuses the text attribute with its line, when the walk reaches it: a
+    // dictionary is walked in no fixed order, so a failing point attribute may come first.
+    bool label_first = true;
+    if (c.owner == GA_ATTRIB_POINT) {
+      for (auto it = detail->pointAttribs().begin(GA_SCOPE_PUBLIC); !it.atEnd(); ++it) {
+        if (it.attrib() == bad || it.name() == "label") {
+          label_first = it.name() == "label";
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(out, cloud && label_first
+                       ? "Warning: failed to add string attribute \"label\" at VERTEX, with "
+                         "error: Attrib(MissingAttributeValueCache)\n"
+                       : "");
   }
 }
 

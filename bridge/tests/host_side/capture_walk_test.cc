@@ -1,7 +1,9 @@
 #include "tessaly/bridge/host_side/capture_walk.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 
 #include <GA/GA_AIFSharedStringTuple.h>
 #include <GA/GA_ATIString.h>
+#include <GA/GA_PrimitiveTypes.h>
 #include <GU/GU_Detail.h>
 
 #include "capture_details.h"
@@ -46,8 +49,14 @@ constexpr GA_Storage kStorages[] = {GA_STORE_BOOL,   GA_STORE_UINT8,  GA_STORE_I
 constexpr int kTupleSizes[] = {0, 1, 3, 17};
 constexpr GA_AttributeOwner kOwners[] = {GA_ATTRIB_POINT, GA_ATTRIB_PRIMITIVE, GA_ATTRIB_VERTEX};
 
-std::string attrib_name(GA_Storage storage, int k) {
-  return std::string(GAstorage(storage)) + "_" + std::to_string(k);
+// Point and vertex attributes share the host's namespace: the vertex attributes' names start
+// with "v_".
+std::string owner_prefix(GA_AttributeOwner owner) {
+  return owner == GA_ATTRIB_VERTEX ? "v_" : "";
+}
+
+std::string attrib_name(GA_Storage storage, int k, const std::string& prefix = "") {
+  return prefix + GAstorage(storage) + "_" + std::to_string(k);
 }
 
 // Public numeric attributes of every storage and of tuple sizes 0, 1, 3 and 17 on every owner,
@@ -56,9 +65,9 @@ void add_numeric_attribs(GU_Detail& detail) {
   for (GA_AttributeOwner owner : kOwners) {
     for (GA_Storage storage : kStorages) {
       for (int k : kTupleSizes) {
-        GA_Attribute* attribute =
-            k == 0 ? detail.addLoadedAttribute(storage, owner, attrib_name(storage, k), 0)
-                   : detail.addTuple(storage, owner, attrib_name(storage, k), k);
+        const std::string name = attrib_name(storage, k, owner_prefix(owner));
+        GA_Attribute* attribute = k == 0 ? detail.addLoadedAttribute(storage, owner, name, 0)
+                                         : detail.addTuple(storage, owner, name, k);
         ASSERT_NE(attribute, nullptr);
         fill_numeric(attribute, [&](int64 o, int j) { return value_at(o, j, storage); });
       }
@@ -81,17 +90,17 @@ std::vector<T> expected_values(const std::vector<int64>& offsets, int k, GA_Stor
 
 template <class T>
 void expect_numeric(const AttribDict& dict, GA_Storage storage, int k,
-                    const std::vector<int64>& offsets) {
-  EXPECT_EQ(numeric_in<T>(dict, attrib_name(storage, k), static_cast<std::size_t>(k)),
+                    const std::vector<int64>& offsets, const std::string& prefix) {
+  EXPECT_EQ(numeric_in<T>(dict, attrib_name(storage, k, prefix), static_cast<std::size_t>(k)),
             expected_values<T>(offsets, k, storage))
-      << attrib_name(storage, k);
+      << attrib_name(storage, k, prefix);
 }
 
 // Checks the attribute of `storage` and tuple size k: stored with the values of `offsets` when
 // the mesh takes it, absent otherwise.
 void expect_captured(const AttribDict& dict, GA_Storage storage, int k,
-                     const std::vector<int64>& offsets) {
-  const std::string name = attrib_name(storage, k);
+                     const std::vector<int64>& offsets, const std::string& prefix = "") {
+  const std::string name = attrib_name(storage, k, prefix);
   if (k != 1 && k != 3) {
     EXPECT_EQ(attrib_dict_find(dict, name), nullptr) << name;
     return;
@@ -99,15 +108,15 @@ void expect_captured(const AttribDict& dict, GA_Storage storage, int k,
   switch (storage) {
     case GA_STORE_BOOL:
     case GA_STORE_INT8:
-      return expect_numeric<std::int8_t>(dict, storage, k, offsets);
+      return expect_numeric<std::int8_t>(dict, storage, k, offsets, prefix);
     case GA_STORE_INT32:
-      return expect_numeric<std::int32_t>(dict, storage, k, offsets);
+      return expect_numeric<std::int32_t>(dict, storage, k, offsets, prefix);
     case GA_STORE_INT64:
-      return expect_numeric<std::int64_t>(dict, storage, k, offsets);
+      return expect_numeric<std::int64_t>(dict, storage, k, offsets, prefix);
     case GA_STORE_REAL32:
-      return expect_numeric<float>(dict, storage, k, offsets);
+      return expect_numeric<float>(dict, storage, k, offsets, prefix);
     case GA_STORE_REAL64:
-      return expect_numeric<double>(dict, storage, k, offsets);
+      return expect_numeric<double>(dict, storage, k, offsets, prefix);
     default:
       EXPECT_EQ(attrib_dict_find(dict, name), nullptr) << name;
   }
@@ -117,12 +126,14 @@ std::vector<int64> mixed_points() {
   return {MixedDetail::kPointOffsets.begin(), MixedDetail::kPointOffsets.end()};
 }
 
-// The string attribute "label" of `owner`, tuple size 1: element at offset o holds "t<o % 3>"
-// except every fourth, which holds no string; the table also holds "unused". And "pair", tuple
-// size 2, which the mesh side does not take.
+// The string attribute "label" of `owner` ("v_label" on vertices), tuple size 1: element at
+// offset o holds "t<o % 3>" except every fourth, which holds no string; "unused" was set and
+// replaced (the host's table may have dropped it). And "pair" ("v_pair"), tuple size 2, which
+// the mesh side does not take.
 void add_string_attribs(GU_Detail& detail, GA_AttributeOwner owner) {
-  GA_ATIString* label = GA_ATIString::cast(detail.addStringTuple(owner, "label", 1));
-  GA_ATIString* pair = GA_ATIString::cast(detail.addStringTuple(owner, "pair", 2));
+  const std::string prefix = owner_prefix(owner);
+  GA_ATIString* label = GA_ATIString::cast(detail.addStringTuple(owner, prefix + "label", 1));
+  GA_ATIString* pair = GA_ATIString::cast(detail.addStringTuple(owner, prefix + "pair", 2));
   ASSERT_NE(label, nullptr);
   ASSERT_NE(pair, nullptr);
   const GA_IndexMap& map = label->getIndexMap();
@@ -144,6 +155,17 @@ Texts expected_labels(const std::vector<int64>& offsets) {
   return texts;
 }
 
+// The lines of `text`, sorted.
+std::vector<std::string> sorted_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 template <class P>
 class CaptureWalk : public testing::LiveTextsTest {};
 using KindsWithPrimitives = ::testing::Types<Kind<PolyMesh>, Kind<TetMesh>, Kind<UnstructuredMesh>>;
@@ -163,7 +185,7 @@ TYPED_TEST(CaptureWalk, NumericAttributesOfEveryStorageAndTupleSize) {
     for (int k : kTupleSizes) {
       expect_captured(points, storage, k, mixed_points());
       expect_captured(primitives, storage, k, Selection<M>::primitives());
-      expect_captured(vertices, storage, k, Selection<M>::vertices());
+      expect_captured(vertices, storage, k, Selection<M>::vertices(), "v_");
     }
   }
   // Two storages of tuple sizes 1 and 3 on each owner, as bool and int8 share a reader; P.
@@ -181,19 +203,24 @@ TYPED_TEST(CaptureWalk, StringAttributesOfEveryOwner) {
   std::unique_ptr<M> mesh;
   EXPECT_EQ(capture_stdout([&] { mesh = Selection<M>::build(*detail); }), "");
 
-  const std::vector<std::pair<AttribLocation, std::vector<int64>>> locations{
-      {VERTEX, mixed_points()},
-      {Selection<M>::kPrimitiveLocation, Selection<M>::primitives()},
-      {Selection<M>::kVertexLocation, Selection<M>::vertices()}};
-  for (const auto& [location, offsets] : locations) {
+  struct Location {
+    AttribLocation location;
+    std::vector<int64> offsets;
+    std::string prefix;
+  };
+  const std::vector<Location> locations{
+      {VERTEX, mixed_points(), ""},
+      {Selection<M>::kPrimitiveLocation, Selection<M>::primitives(), ""},
+      {Selection<M>::kVertexLocation, Selection<M>::vertices(), "v_"}};
+  for (const auto& [location, offsets, prefix] : locations) {
     const AttribDict& dict = dict_of(*mesh, location);
-    EXPECT_EQ(texts_in(dict, "label"), expected_labels(offsets)) << int(location);
-    EXPECT_EQ(attrib_dict_find(dict, "pair"), nullptr);
+    EXPECT_EQ(texts_in(dict, prefix + "label"), expected_labels(offsets)) << int(location);
+    EXPECT_EQ(attrib_dict_find(dict, prefix + "pair"), nullptr);
   }
   // One text block per distinct text of the mesh, each held once by the cache and once per
   // element; "unused" is never copied.
   std::uint64_t t0 = 0;
-  for (const auto& [location, offsets] : locations) {
+  for (const auto& [location, offsets, prefix] : locations) {
     for (const std::string& text : expected_labels(offsets)) {
       t0 += text == "t0" ? 1 : 0;
     }
@@ -230,9 +257,9 @@ TYPED_TEST(CaptureWalk, RefusedAttributesCostOneLineEach) {
                 ", with error: AlreadyExists(\"id\")\n"
                 "Warning: failed to add attribute \"P\" at VERTEX, with error: "
                 "AlreadyExists(\"P\")\n"
-                "Warning: failed to add string attribute \"label\" at " +
-                vertex_at + ", with error: Attrib(AlreadyExists(\"label\"))\n");
-  EXPECT_EQ(texts_in(dict_of(*mesh, Selection<M>::kVertexLocation), "label"),
+                "Warning: failed to add string attribute \"v_label\" at " +
+                vertex_at + ", with error: Attrib(AlreadyExists(\"v_label\"))\n");
+  EXPECT_EQ(texts_in(dict_of(*mesh, Selection<M>::kVertexLocation), "v_label"),
             expected_labels(Selection<M>::vertices()));
 
   // A count other than the selection's reaches the mesh side, which refuses it.
@@ -244,12 +271,12 @@ TYPED_TEST(CaptureWalk, RefusedAttributesCostOneLineEach) {
                 ", given_size: " + wrong + " }\n");
   const std::uint64_t vertices = Selection<M>::vertices().size();
   EXPECT_EQ(capture_stdout([&] { capture_vertex_attribs<M>(*detail, fresh, vertices - 1); }),
-            "Warning: failed to add string attribute \"label\" at " + vertex_at +
+            "Warning: failed to add string attribute \"v_label\" at " + vertex_at +
                 ", with error: Attrib(WrongSize { expected_size: " + std::to_string(vertices) +
                 ", given_size: " + std::to_string(vertices - 1) + " })\n");
   // More indices than elements: the first ones are read, the surplus stays unused.
   EXPECT_EQ(capture_stdout([&] { capture_vertex_attribs<M>(*detail, fresh, vertices + 2); }), "");
-  EXPECT_EQ(texts_in(dict_of(fresh, Selection<M>::kVertexLocation), "label"),
+  EXPECT_EQ(texts_in(dict_of(fresh, Selection<M>::kVertexLocation), "v_label"),
             expected_labels(Selection<M>::vertices()));
 }
 
@@ -265,11 +292,13 @@ TYPED_TEST(CaptureWalk, PointWalkReadsThePointsOfTheSetInIndexOrder) {
     set.insert(GA_Offset(o));
   }
   M mesh = testing::TestMesh<M>::make_empty();
-  EXPECT_EQ(capture_stdout([&] { capture_point_attribs<M>(*detail, mesh, set); }),
-            "Warning: failed to add attribute \"P\" at VERTEX, with error: WrongSize { "
-            "expected_size: 0, given_size: 3 }\n"
-            "Warning: failed to add attribute \"id\" at VERTEX, with error: WrongSize { "
-            "expected_size: 0, given_size: 3 }\n");
+  // One line per attribute, in the order of the host's dictionary, which is no fixed order.
+  EXPECT_EQ(sorted_lines(capture_stdout([&] { capture_point_attribs<M>(*detail, mesh, set); })),
+            (std::vector<std::string>{
+                "Warning: failed to add attribute \"P\" at VERTEX, with error: WrongSize { "
+                "expected_size: 0, given_size: 3 }",
+                "Warning: failed to add attribute \"id\" at VERTEX, with error: WrongSize { "
+                "expected_size: 0, given_size: 3 }"}));
   mesh.positions = Vec<Position>::filled(3, Position{});
   capture_point_attribs<M>(*detail, mesh, set);
   EXPECT_EQ(numeric_in<std::int64_t>(mesh.vertex_attribs, "id", 1),
@@ -349,14 +378,16 @@ TEST_F(PointCloudCapture, NumericPointAttributesAndRefusedStrings) {
   EXPECT_EQ(attrib_dict_len(cloud->vertex_attribs), 1u + 2 * 6);
 }
 
-// The string reader hands over every table entry, used or not, and the mesh copies only the
-// texts its elements use.
+// The string reader hands over every table entry, whether a selected element uses it or not,
+// and the mesh copies only the texts its elements use. The host's table has handles without a
+// text where texts left it.
 class StringReader : public testing::LiveTextsTest {};
 
 TEST_F(StringReader, OnlyUsedTableTextsReachTheMesh) {
   GU_Detail detail;
   detail.appendPointBlock(4);
   add_tetrahedra(detail, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3});
+  add_polygons(detail, {3}, {0, 1, 2}, true);
   GA_ATIString* tag = GA_ATIString::cast(detail.addStringTuple(GA_ATTRIB_PRIMITIVE, "tag", 1));
   for (const char* text : {"h0", "h1", "h2", "h3", "h4", "h5"}) {
     tag->setString(GA_Offset(1), text);
@@ -364,7 +395,9 @@ TEST_F(StringReader, OnlyUsedTableTextsReachTheMesh) {
   tag->setString(GA_Offset(0), "h5");
   tag->setString(GA_Offset(1), "h2");
   tag->setString(GA_Offset(2), "h5");
-  ASSERT_EQ(tag->getTableEntries(), 6);
+  // Used by the triangle alone, which a TetMesh does not take.
+  tag->setString(GA_Offset(3), "h0");
+  ASSERT_GE(tag->getTableEntries(), 3);
   const std::unique_ptr<TetMesh> mesh = tetmesh_from_detail(detail);
   const AttribDict& cells = dict_of(*mesh, CELL);
   EXPECT_EQ(texts_in(cells, "tag"), (Texts{"h5", "h2", "h5"}));

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <GA/GA_ATIString.h>
+#include <GA/GA_PrimitiveTypes.h>
 #include <GU/GU_Detail.h>
 
 #include "tessaly/bridge/mesh_side/builders.h"
@@ -295,12 +297,40 @@ TYPED_TEST(SecondLoad, BuildsEachLoadsCellsOnItsOwnPoints) {
   EXPECT_EQ(kid.get(GA_Offset(0)), 0);
 }
 
-TEST_F(Builders, AMeshWithoutCellsAddsNothing) {
-  auto mesh = build_unstructured_mesh({kSixVertices.data(), 9}, {}, {});
-  add_numeric<float, 1>(mesh->vertex_attribs, "x", {1, 2, 3});
-  const testing::DetailCounts before = counts_of(*detail_);
-  add_unstructured_mesh_to_detail(*detail_, *mesh);
-  EXPECT_EQ(counts_of(*detail_), before);
+// Points and vertices share the host's namespace, where only one attribute of a name can live:
+// every builder keeps the mesh's vertex (host point) attribute whole and does not send a corner
+// attribute of that host name, whatever the two hold; a corner attribute of a name of its own
+// is sent.
+TYPED_TEST(SecondLoad, ANameAtTheVerticesAndTheCornersKeepsTheVertexAttribute) {
+  using M = typename TypeParam::Mesh;
+  using Mesh = TwiceLoaded<M>;
+  std::size_t corners = 0;
+  for (const auto& cell : Mesh::cells()) {
+    corners += cell.size();
+  }
+  std::unique_ptr<M> mesh = Mesh::make();
+  add_numeric<std::int32_t, 1>(mesh->vertex_attribs, "shared", {0, 1, 2, 3, 4, 5});
+  add_numeric<float, 1>(Mesh::corner_dict(*mesh), "shared", std::vector<float>(corners, 0.5f));
+  // Two mesh names of one host name ("a_b").
+  add_numeric<std::int32_t, 1>(mesh->vertex_attribs, "a b", {10, 11, 12, 13, 14, 15});
+  add_strings(Mesh::corner_dict(*mesh), mesh->value_cache, "a_b",
+              std::vector<std::string_view>(corners, "corner"));
+  add_numeric<std::int32_t, 1>(Mesh::corner_dict(*mesh), "own",
+                               std::vector<std::int32_t>(corners, 7));
+
+  Mesh::append(*this->detail_, *mesh);
+
+  const GU_Detail& detail = *this->detail_;
+  EXPECT_EQ(detail.findVertexAttribute("shared"), nullptr);
+  EXPECT_EQ(storage_of(detail.findPointAttribute("shared")), GA_STORE_INT32);
+  EXPECT_EQ(numeric_values<std::int32_t>(detail.findPointAttribute("shared"), kPointStart, 6, 1),
+            (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(detail.findVertexAttribute("a_b"), nullptr);
+  EXPECT_EQ(numeric_values<std::int32_t>(detail.findPointAttribute("a_b"), kPointStart, 6, 1),
+            (std::vector<std::int32_t>{10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(numeric_values<std::int32_t>(detail.findVertexAttribute("own"), kVertexStart,
+                                         static_cast<GA_Size>(corners), 1),
+            std::vector<std::int32_t>(corners, 7));
 }
 
 TEST_F(Builders, DoublePrecisionPositionsHoldTheSinglePrecisionValue) {
@@ -334,6 +364,10 @@ struct BrokenMesh {
   U64s cell_offsets, index_offsets, indices;
   std::vector<CellType> types;
 };
+
+void PrintTo(const BrokenMesh& broken, std::ostream* out) {
+  *out << broken.what;
+}
 
 class UnstructuredRefused : public ::testing::TestWithParam<BrokenMesh> {};
 
@@ -440,17 +474,6 @@ TEST_F(Builders, TetMeshInOneBlock) {
             (std::vector<double>{0, 0}));
 }
 
-TEST_F(Builders, TetMeshesThatAddNothing) {
-  const testing::DetailCounts before = counts_of(*detail_);
-  auto empty = build_tetmesh({kSixVertices.data(), 15}, {});
-  add_numeric<std::int32_t, 1>(empty->vertex_attribs, "id", {1, 2, 3, 4, 5});
-  add_tetmesh_to_detail(*detail_, *empty);
-  const U64s past_the_end{0, 1, 2, 5};
-  add_tetmesh_to_detail(*detail_,
-                        *build_tetmesh({kSixVertices.data(), 15}, {past_the_end.data(), 4}));
-  EXPECT_EQ(counts_of(*detail_), before);
-}
-
 TEST_F(Builders, PolyMeshAsClosedPolygonsInFaceOrder) {
   // Sizes 3, 3, 4, 3: the host gets the runs (3, 2), (4, 1), (3, 1).
   const U64s faces{3, 0, 1, 2, 3, 2, 1, 3, 4, 0, 1, 4, 5, 3, 5, 4, 3};
@@ -490,24 +513,25 @@ TEST_F(Builders, PolyMeshAsClosedPolygonsInFaceOrder) {
             (std::vector<float>{0, 1, 2, 3, 4, 5}));
 }
 
+// A face without vertices first, and one between faces: the face-corner attributes start at
+// the first vertex of the first face that has one.
 TEST_F(Builders, PolyMeshFacesWithoutVerticesAreTheHostsToBuild) {
-  const U64s faces{0, 3, 0, 1, 2};
+  const U64s faces{0, 3, 0, 1, 2, 0, 3, 2, 1, 0};
   auto mesh = build_polymesh({kSixVertices.data(), 9}, {faces.data(), faces.size()});
+  add_numeric<std::int32_t, 1>(mesh->face_vertex_attribs, "corner", {1, 2, 3, 4, 5, 6});
+  add_strings(mesh->face_vertex_attribs, mesh->value_cache, "fv", {"a", "b", "c", "d", "e", "f"});
   add_polymesh_to_detail(*detail_, *mesh);
-  ASSERT_EQ(detail_->getNumPrimitives(), 1 + 2);
+  ASSERT_EQ(detail_->getNumPrimitives(), 1 + 4);
   EXPECT_EQ(detail_->getPrimitiveVertexCount(GA_Offset(kPrimitiveStart)), 0);
   expect_closed_polygon(*detail_, kPrimitiveStart + 1, {0, 1, 2});
-}
-
-TEST_F(Builders, PolyMeshesThatAddNothing) {
-  const testing::DetailCounts before = counts_of(*detail_);
-  auto faceless = build_polymesh({kSixVertices.data(), 9}, {});
-  add_numeric<float, 1>(faceless->vertex_attribs, "v", {0, 1, 2});
-  add_polymesh_to_detail(*detail_, *faceless);
-  const U64s past_the_end{3, 0, 1, 3};
-  add_polymesh_to_detail(*detail_,
-                         *build_polymesh({kSixVertices.data(), 9}, {past_the_end.data(), 4}));
-  EXPECT_EQ(counts_of(*detail_), before);
+  EXPECT_EQ(detail_->getPrimitiveVertexCount(GA_Offset(kPrimitiveStart + 2)), 0);
+  expect_closed_polygon(*detail_, kPrimitiveStart + 3, {2, 1, 0});
+  EXPECT_EQ(detail_->getPrimitiveVertexOffset(GA_Offset(kPrimitiveStart + 1), 0), kVertexStart);
+  EXPECT_EQ(
+      numeric_values<std::int32_t>(detail_->findVertexAttribute("corner"), kVertexStart - 1, 7, 1),
+      (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(string_values(detail_->findVertexAttribute("fv"), kVertexStart, 6),
+            (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
 }
 
 TEST_F(Builders, PointCloudPointsAndTheirAttributes) {
@@ -538,6 +562,71 @@ TEST_F(Builders, AnEmptyPointCloudStillCreatesItsAttributes) {
   ASSERT_NE(uv, nullptr);
   EXPECT_EQ(numeric_values<float>(uv, 0, 3, 2), std::vector<float>(6, 0.0f));
 }
+
+// Meshes of each kind that the builders add nothing of: no cells or faces (the vertices and
+// their attributes neither), or an index at the vertex count.
+struct NothingCase {
+  const char* name;
+  void (*add)(GU_Detail& detail);
+};
+
+void PrintTo(const NothingCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const NothingCase kAddNothing[] = {
+    {"UnstructuredWithoutCells",
+     [](GU_Detail& detail) {
+       auto mesh = build_unstructured_mesh({kSixVertices.data(), 9}, {}, {});
+       add_numeric<float, 1>(mesh->vertex_attribs, "x", {1, 2, 3});
+       add_unstructured_mesh_to_detail(detail, *mesh);
+     }},
+    {"UnstructuredIndexAtTheVertexCount",
+     [](GU_Detail& detail) {
+       const U64s cells{4, 0, 1, 2, 5};
+       const std::uint8_t code = 1;
+       add_unstructured_mesh_to_detail(
+           detail,
+           *build_unstructured_mesh({kSixVertices.data(), 15}, {cells.data(), 5}, {&code, 1}));
+     }},
+    {"TetMeshWithoutCells",
+     [](GU_Detail& detail) {
+       auto mesh = build_tetmesh({kSixVertices.data(), 15}, {});
+       add_numeric<std::int32_t, 1>(mesh->vertex_attribs, "id", {1, 2, 3, 4, 5});
+       add_tetmesh_to_detail(detail, *mesh);
+     }},
+    {"TetMeshIndexAtTheVertexCount",
+     [](GU_Detail& detail) {
+       const U64s past_the_end{0, 1, 2, 5};
+       add_tetmesh_to_detail(detail,
+                             *build_tetmesh({kSixVertices.data(), 15}, {past_the_end.data(), 4}));
+     }},
+    {"PolyMeshWithoutFaces",
+     [](GU_Detail& detail) {
+       auto mesh = build_polymesh({kSixVertices.data(), 9}, {});
+       add_numeric<float, 1>(mesh->vertex_attribs, "v", {0, 1, 2});
+       add_polymesh_to_detail(detail, *mesh);
+     }},
+    {"PolyMeshIndexAtTheVertexCount",
+     [](GU_Detail& detail) {
+       const U64s past_the_end{3, 0, 1, 3};
+       add_polymesh_to_detail(detail,
+                              *build_polymesh({kSixVertices.data(), 9}, {past_the_end.data(), 4}));
+     }},
+};
+
+class AddsNothing : public Builders, public ::testing::WithParamInterface<NothingCase> {};
+
+TEST_P(AddsNothing, NoPointPrimitiveOrAttribute) {
+  const testing::DetailCounts before = counts_of(*detail_);
+  GetParam().add(*detail_);
+  EXPECT_EQ(counts_of(*detail_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, AddsNothing, ::testing::ValuesIn(kAddNothing),
+                         [](const ::testing::TestParamInfo<NothingCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 class Dispatch : public ::testing::TestWithParam<std::uint64_t> {};
 

@@ -29,6 +29,24 @@ TEST(PointNumbersFit, BelowTheVertexCountAndBelowTwoTo31) {
   EXPECT_FALSE(point_numbers_fit(span(U64s{(std::uint64_t{1} << 32) + 1}), 5));
 }
 
+// The limit on counts alone: numbers up to 2^31 - 1 fit once there are that many vertices and
+// more, and 2^31 never does, however many vertices there are.
+TEST(NarrowPointNumbersFit, BelowTheVertexCountAndBelowTwoTo31) {
+  using U32s = std::vector<std::uint32_t>;
+  const std::uint32_t highest = static_cast<std::uint32_t>(kTwoTo31 - 1);
+  const std::uint32_t past = static_cast<std::uint32_t>(kTwoTo31);
+  EXPECT_TRUE(narrow_point_numbers_fit({}, 0));
+  EXPECT_TRUE(narrow_point_numbers_fit(span(U32s{0, 4, 2}), 5));
+  EXPECT_FALSE(narrow_point_numbers_fit(span(U32s{0, 5}), 5));
+  EXPECT_TRUE(narrow_point_numbers_fit(span(U32s{0, highest - 1}), kTwoTo31 - 1));
+  EXPECT_FALSE(narrow_point_numbers_fit(span(U32s{0, highest}), kTwoTo31 - 1));
+  EXPECT_TRUE(narrow_point_numbers_fit(span(U32s{highest, 0}), kTwoTo31));
+  EXPECT_FALSE(narrow_point_numbers_fit(span(U32s{past, 0}), kTwoTo31));
+  EXPECT_TRUE(narrow_point_numbers_fit(span(U32s{1, highest}), kTwoTo31 + 1));
+  EXPECT_FALSE(narrow_point_numbers_fit(span(U32s{1, past}), kTwoTo31 + 1));
+  EXPECT_FALSE(narrow_point_numbers_fit(span(U32s{past}), std::uint64_t{1} << 40));
+}
+
 TEST(NarrowPointNumbers, WritesTheLow32BitsAndChecksAsPointNumbersFit) {
   struct Case {
     U64s indices;

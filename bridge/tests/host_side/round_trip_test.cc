@@ -38,8 +38,10 @@ constexpr GA_Storage kStorages[] = {
 constexpr GA_AttributeOwner kOwners[] = {GA_ATTRIB_POINT, GA_ATTRIB_PRIMITIVE, GA_ATTRIB_VERTEX};
 constexpr int kMostComponents = 17;
 
-std::string attrib_name(GA_Storage storage, int k) {
-  return std::string(GAstorage(storage)) + "_" + std::to_string(k);
+// Points and vertices share the host's namespace: the vertex attributes' names start with "v_".
+std::string attrib_name(GA_AttributeOwner owner, GA_Storage storage, int k) {
+  return std::string(owner == GA_ATTRIB_VERTEX ? "v_" : "") + GAstorage(storage) + "_" +
+         std::to_string(k);
 }
 
 // The value of component j of the element at offset o: it names the element, so a value read at
@@ -103,7 +105,8 @@ void add_attribs(GU_Detail& detail) {
     const GA_IndexMap& map = detail.getIndexMap(owner);
     for (GA_Storage storage : kStorages) {
       for (int k = 1; k <= kMostComponents; ++k) {
-        GA_Attribute* attribute = detail.addTuple(storage, owner, attrib_name(storage, k), k);
+        GA_Attribute* attribute =
+            detail.addTuple(storage, owner, attrib_name(owner, storage, k), k);
         ASSERT_NE(attribute, nullptr);
         for (GA_Offset o(0); o < map.offsetSize(); ++o) {
           for (int j = 0; map.isOffsetActive(o) && j < k; ++j) {
@@ -295,7 +298,7 @@ TYPED_TEST(RoundTrip, GivesBackTheGeometryAndTheValuesOfEveryAttributeTaken) {
     GA_Size returned = 0;
     for (GA_Storage storage : kStorages) {
       for (int k = 1; k <= kMostComponents; ++k) {
-        const std::string name = attrib_name(storage, k);
+        const std::string name = attrib_name(owner, storage, k);
         const GA_Attribute* original = source->findAttribute(owner, name.c_str());
         const GA_Attribute* back = target.findAttribute(owner, name.c_str());
         ASSERT_NE(original, nullptr);
@@ -347,10 +350,10 @@ TYPED_TEST(RoundTrip, CaptureReadsEachAttributeAtItsElementDespiteVacantOffsets)
         }
         texts.push_back(text_at(n, 0));
       }
-      EXPECT_EQ(testing::numeric_in<std::int32_t>(dict, attrib_name(GA_STORE_INT32, 2), 2),
+      EXPECT_EQ(testing::numeric_in<std::int32_t>(dict, attrib_name(owner, GA_STORE_INT32, 2), 2),
                 expected)
           << "owner " << owner;
-      EXPECT_EQ(testing::texts_in(dict, attrib_name(GA_STORE_STRING, 1)), texts)
+      EXPECT_EQ(testing::texts_in(dict, attrib_name(owner, GA_STORE_STRING, 1)), texts)
           << "owner " << owner;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ struct IterCase {
   AttribLocation location;
   bool unstructured, polymesh, tetmesh, point_cloud;  // whether the kind has the location
 };
+
+void PrintTo(const IterCase& c, std::ostream* out) {
+  *out << "location " << static_cast<int>(c.location);
+}
 
 class IterConstructors : public ::testing::TestWithParam<IterCase> {};
 
@@ -89,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                       IterCase{CELLVERTEX, true, false, true, false},
                       IterCase{static_cast<AttribLocation>(5), false, false, false, false},
                       IterCase{static_cast<AttribLocation>(200), false, false, false, false},
-                      IterCase{static_cast<AttribLocation>(255), false, false, false, false}));
+                      IterCase{static_cast<AttribLocation>(255), false, false, false, false}),
+    [](const ::testing::TestParamInfo<IterCase>& info) {
+      return "Location" + std::to_string(static_cast<int>(info.param.location));
+    });
 
 TEST(AttribIter, AnEmptyDictionaryEndsAtOnce) {
   TetMesh mesh;

@@ -9,7 +9,7 @@ class GA_ATIString;
 
 class GA_AIFSharedStringTuple : public GA_AIFStringTuple {
  public:
-  // Visits the table's entries in handle order.
+  // Visits the table's entries in handle order, skipping the handles without a text.
   class iterator {
    public:
     iterator() noexcept = default;
@@ -29,17 +29,20 @@ class GA_AIFSharedStringTuple : public GA_AIFStringTuple {
    private:
     friend class GA_AIFSharedStringTuple;
 
+    void skipEmpty() noexcept;
+
     const GA_ATIString* myAttrib = nullptr;
     GA_StringIndexType myHandle = 0;
   };
 
-  // The number of table entries (every handle is below it); 0 for a non-string attribute.
+  // An upper bound of the table's handles (every handle is below it; a handle below it may have
+  // no text, as a text that no element uses can leave the table); 0 for a non-string attribute.
   GA_Size getTableEntries(const GA_Attribute* attrib) const noexcept;
   // The handle of that component: -1 for no string, and for an attribute that is not a string
   // attribute or an offset or component outside it.
   GA_StringIndexType getHandle(const GA_Attribute* attrib, GA_Offset offset,
                                int comp = 0) const noexcept;
-  // The text of a handle, or null when it is not in the table.
+  // The text of a handle, or null when the handle has no text.
   const char* getTableString(const GA_Attribute* attrib, GA_StringIndexType handle) const noexcept;
 
   // An iterator over the table of `attrib`; at its end at once for a non-string attribute.

@@ -1,9 +1,12 @@
 // GA_ATIString: a string attribute. Each component of each element holds a handle into the
 // attribute's table of distinct strings, or no string (handle -1, read as the empty text).
 //
-// The table holds each distinct text once; a text keeps its handle for the attribute's life
-// and stays in the table even when no element uses it any more. Handles are given out from 0
-// in the order texts are first stored. Setting the empty text stores "no string".
+// The table holds each distinct text once, with a count of the components that use it. As in
+// the host, a text that no component uses any more leaves the table, and its handle may later be
+// given to another text: the table can have handles without a text, getTableEntries() is only an
+// upper bound of the handles, and the table's iterator skips the handles without a text. A new
+// text takes a freed handle if there is one, else the next one from 0 on. Setting the empty text
+// stores "no string".
 #pragma once
 
 #include <deque>
@@ -38,9 +41,9 @@ class GA_ATIString : public GA_Attribute {
   // The handle of that component, -1 for no string; throws std::out_of_range as above.
   GA_StringIndexType getStringIndex(GA_Offset offset, int comp = 0) const;
 
-  // The number of table entries: every handle is below it.
+  // An upper bound of the handles: every handle is below it.
   GA_Size getTableEntries() const noexcept { return static_cast<GA_Size>(myTable.size()); }
-  // The text of a handle, or null when the handle is not in the table.
+  // The text of a handle, or null when the handle has none (also once its text left the table).
   const char* getTableString(GA_StringIndexType handle) const noexcept;
 
   const GA_AIFStringTuple* getAIFStringTuple() const noexcept override;
@@ -63,8 +66,22 @@ class GA_ATIString : public GA_Attribute {
   void growTo(GA_Offset offset_size) override;
   void changeTupleSize(int tuple_size) override;
 
+  // The handle of `text` (not empty), entered into the table (with no use yet) if it is not
+  // there.
+  GA_StringIndexType handleFor(std::string_view text);
+  // One use of `handle` fewer; its text leaves the table with the last one.
+  void release(GA_StringIndexType handle) noexcept;
+
+  struct Entry {
+    std::string text;
+    // The components that use the text; 0 for a handle without a text.
+    uint64 uses;
+  };
+
   std::vector<GA_StringIndexType> myHandles;
-  // A deque, so that the texts never move and the views in myLookup stay valid.
-  std::deque<std::string> myTable;
+  // A deque, so that the entries never move and the views in myLookup stay valid.
+  std::deque<Entry> myTable;
   std::unordered_map<std::string_view, GA_StringIndexType> myLookup;
+  // Handles whose text left the table, for new texts.
+  std::vector<GA_StringIndexType> myFree;
 };

@@ -1,5 +1,9 @@
-// GA_AttributeDict: the attributes of one element class of a detail, in the order they were
-// created. Names are unique per scope within one dictionary.
+// GA_AttributeDict: the attributes of one element class of a detail. Names are unique per scope
+// within one dictionary.
+//
+// As the host's hash map, a dictionary is walked in no fixed order: the stand-in keeps its
+// attributes in the order of a hash of their names salted per dictionary, so that the order is
+// neither the creation order nor the same from one detail to the next. Nothing may rely on it.
 #pragma once
 
 #include <memory>
@@ -9,8 +13,8 @@
 
 class GA_AttributeDict {
  public:
-  // Visits the attributes of one scope, in creation order. Creating or destroying attributes
-  // of this dictionary invalidates it.
+  // Visits the attributes of one scope (of every scope for GA_SCOPE_INVALID), in no fixed
+  // order. Creating or destroying attributes of this dictionary invalidates it.
   class iterator {
    public:
     bool atEnd() const noexcept { return myPos >= myDict->myAttribs.size(); }
@@ -28,11 +32,12 @@ class GA_AttributeDict {
     size_t myPos = 0;
   };
 
-  GA_AttributeDict() = default;
+  GA_AttributeDict() noexcept;
   GA_AttributeDict(const GA_AttributeDict&) = delete;
   GA_AttributeDict& operator=(const GA_AttributeDict&) = delete;
 
-  iterator begin(GA_AttributeScope scope = GA_SCOPE_PUBLIC) const noexcept {
+  // As in the host, the scope's default is GA_SCOPE_INVALID: callers name the scope they walk.
+  iterator begin(GA_AttributeScope scope = GA_SCOPE_INVALID) const noexcept {
     return iterator(this, scope);
   }
   // The number of attributes of every scope.
@@ -43,5 +48,10 @@ class GA_AttributeDict {
  private:
   friend class GA_Detail;
 
+  // Adds the attribute at the place its name's salted hash gives; returns it.
+  GA_Attribute* insert(std::unique_ptr<GA_Attribute> attrib);
+  uint64 orderKey(const UT_StringHolder& name) const noexcept;
+
   std::vector<std::unique_ptr<GA_Attribute>> myAttribs;
+  uint64 mySalt;
 };

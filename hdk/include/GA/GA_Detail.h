@@ -18,6 +18,7 @@
 #pragma once
 
 #include <new>
+#include <string>
 #include <vector>
 
 #include "GA/GA_AttributeDict.h"
@@ -112,10 +113,11 @@ class GA_Detail {
   // GA_INVALID_OFFSET and false when no primitive lives at `prim` or `i` is out of range.
   GA_PrimitiveTypeId getPrimitiveTypeId(GA_Offset prim) const noexcept {
     // Defined here, as the index map's queries, so that walks over millions of primitives stay
-    // cheap.
+    // cheap. No primitive has type number 0, GA_PRIMNONE (GA/GA_PrimitiveTypes.h, which this
+    // header does not include).
     const GA_PrimitiveList::Run* run =
         myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
-    return run ? GA_PrimitiveTypeId(run->type) : GA_PRIMNONE;
+    return GA_PrimitiveTypeId(run ? run->type : 0);
   }
   GA_Size getPrimitiveVertexCount(GA_Offset prim) const noexcept;
   GA_Offset getPrimitiveVertexOffset(GA_Offset prim, GA_Size i) const noexcept;
@@ -158,7 +160,8 @@ class GA_Detail {
   // in, which addTuple refuses to make: `name` may hold any bytes (no variable name, not UTF-8)
   // and `tuple_size` may be 0. GA_STORE_STRING makes a string attribute, the other storages a
   // numeric one with defaults 0. Returns null, and changes nothing, for a storage or owner that
-  // names none, a negative tuple size, or a name the owner's public scope already holds.
+  // names none, a negative tuple size, or a name the owner's public scope already holds (for
+  // points and vertices, which share one namespace, either's).
   GA_Attribute* addLoadedAttribute(GA_Storage storage, GA_AttributeOwner owner,
                                    const UT_StringHolder& name, int tuple_size);
 
@@ -189,6 +192,18 @@ class GA_Detail {
                                 GA_AttributeScope scope, const UT_StringHolder& name,
                                 int tuple_size, const GA_Defaults& defaults);
   void destroyAttributeAt(GA_AttributeOwner owner, GA_Attribute* attrib);
+  // Points and vertices share one namespace: `target` (a new point or vertex attribute) takes
+  // the values of `source`, the attribute of that name on the other class: a vertex the value of
+  // its point, a point that of the first vertex that uses it.
+  void inheritValues(const GA_Attribute& source, GA_Attribute& target);
+  // Copies the components that both have from element `from` of `source` to element `to` of
+  // `target`, converting: numbers by the handles' rules, numbers to their decimal text (reals
+  // in the fewest digits that read back), texts that are a number wholly to it (others leave
+  // the component as it was).
+  static void copyElement(const GA_Attribute& source, GA_Offset from, GA_Attribute& target,
+                          GA_Offset to);
+  static std::string numberText(const GA_ATINumeric& numbers, GA_Offset offset, int comp);
+  static bool textNumber(const char* text, double& value) noexcept;
 
   // The point of every vertex offset (GA_INVALID_OFFSET for none), 32 bits per vertex while
   // every point offset stored fits in them (all but details of more than 2^31 points), else 64.

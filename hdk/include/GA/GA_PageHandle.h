@@ -59,7 +59,7 @@ class GA_ROPageHandleT {
           "GA_ROPageHandleT::setPage: offset " + std::to_string(static_cast<int64>(offset)) +
           " outside the attribute's " + std::to_string(static_cast<int64>(limit)) + " offsets");
     }
-    const GA_Offset start = GAgetPageBase(offset);
+    const GA_Offset start = offset - GAgetPageOff(offset);
     const GA_Size size = limit - start < GA_PAGE_SIZE ? limit - start : GA_PAGE_SIZE;
     myValues.resize(static_cast<size_t>(size) * theTupleSize);
     for (int c = 0; c < theTupleSize; ++c) {

@@ -1,7 +1,8 @@
 // GA_PolyCounts: the sizes of a list of polygons as runs (a size and how many polygons in a row
-// have it). Appending a run of the size of the last run lengthens that run while its count
-// still fits an int. As in the host, a run's size and count are ints: a run of 2^31 polygons or
-// more is appended as several.
+// have it). As in the host, a run's size and count are ints, and appending polygons of the size
+// of the last run adds their count to that run's in an int with no overflow check: a run of
+// 2^31 polygons or more cannot be described by one list, whatever the appends (it goes to the
+// builder in several lists).
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,8 @@
 
 class GA_PolyCounts {
  public:
-  // Appends `count` polygons of `size` vertices (a count of 0 appends nothing). Throws
+  // Appends `count` polygons of `size` vertices (a count of 0 appends nothing), adding them to
+  // the last run when it has that size: the sum wraps around as an int does. Throws
   // std::invalid_argument for a negative size or count or one above 2^31 - 1,
   // std::overflow_error when the vertex total would pass 2^63 - 1.
   void append(GA_Size size, GA_Size count = 1);

@@ -3,61 +3,69 @@
 //
 // The existing attribute is checked against the request in four respects: attribute type
 // (numeric or string), storage, tuple size and options. When every check accepts it, it is
-// handed back (after the changes that a PROMOTE or GROW strategy asks for). When a check
-// refuses it, the failure strategy decides. The position attribute P is never destroyed: where
-// the failure strategy would destroy or replace it, addTuple hands back null and P stays.
+// handed back (after the changes that a USE_BEST strategy asks for). When a check refuses it,
+// the failure strategy decides. The position attribute P is never destroyed: where the failure
+// strategy would destroy or replace it, addTuple hands back null and P stays.
 //
-// The defaults (constructor order failure, type, storage, tuple size, options: 3, 1, 3, 2, 3)
-// are the host's: an attribute of the other type (numeric or string) is replaced; otherwise the
-// existing attribute is handed back with the wider storage and the larger tuple size of the two
-// (a narrower or shorter one is widened or grown in place, keeping its values). A caller must
-// write only into what addTuple returned, after checking its type and component count.
+// The defaults are the host's (failure FAILURE_REPLACE_AND_COPY, type TYPE_KEEP_COMPATIBLE,
+// storage STORAGE_USE_BEST, tuple size TUPLE_SIZE_USE_BEST, options OPTIONS_MERGE_MISSING): an
+// attribute of the other type (numeric or string) is replaced, and its values are copied into
+// the new one, converted (numbers become their decimal text, texts that are a number become
+// that number and others stay at the default); otherwise the existing attribute is handed back
+// with the wider storage and the larger tuple size of the two (a narrower or shorter one is
+// widened or grown in place, keeping its values). So elements that the caller does not write
+// keep their old, converted values. A caller must write only into what addTuple returned,
+// after checking its type and component count.
 #pragma once
 
 class GA_ReuseStrategy {
  public:
   // What happens when a check refuses the existing attribute.
   enum FailureStrategy {
-    FAIL_NULL = 0,      // hand back null; the existing attribute stays
-    FAIL_EXISTING = 1,  // hand back the existing attribute unchanged all the same
-    FAIL_DESTROY = 2,   // destroy the existing attribute and hand back null
-    FAIL_REPLACE = 3,   // destroy the existing attribute and create the requested one
+    FAILURE_RETURN_NULL,      // hand back null; the existing attribute stays
+    FAILURE_RETURN_EXISTING,  // hand back the existing attribute unchanged all the same
+    FAILURE_DESTROY,          // destroy the existing attribute and hand back null
+    FAILURE_REPLACE,          // destroy the existing attribute and create the requested one
+    // Create the requested attribute, copy the existing one's values into it (converted as
+    // above), then destroy the existing one.
+    FAILURE_REPLACE_AND_COPY,
   };
-  // Whether the attribute type must match.
+  // Which existing attribute type is accepted for the requested one.
   enum TypeStrategy {
-    TYPE_ANY = 0,    // any type is accepted
-    TYPE_MATCH = 1,  // the type must be the requested one
+    TYPE_KEEP_ANY,         // any type is accepted
+    TYPE_KEEP_COMPATIBLE,  // the type must be the requested one (numeric or string)
   };
   // Which existing storage is accepted for the requested one.
   enum StorageStrategy {
-    STORAGE_MATCH = 0,  // only the same storage
-    STORAGE_CLASS = 1,  // any storage of the same class (integer or real)
-    STORAGE_ANY = 2,    // any storage, kept as it is
+    STORAGE_MATCH_EXACT,    // only the same storage
+    STORAGE_MATCH_CLASS,    // any storage of the same class (integer or real)
+    STORAGE_KEEP_EXISTING,  // any storage, kept as it is
     // Any storage; the wider of the two is kept, a narrower existing one widened in place. Within
     // one class the wider is the one of more bytes; where one of the two is real, it is a real
     // storage as wide as the wider of the two (the stand-in's reading of the host's rule).
-    STORAGE_PROMOTE = 3,
+    STORAGE_USE_BEST,
   };
   // Which existing tuple size is accepted for the requested one.
   enum TupleSizeStrategy {
-    TUPLE_MATCH = 0,     // only the same size
-    TUPLE_AT_LEAST = 1,  // the same size or a larger one
-    TUPLE_GROW = 2,      // any size; a smaller one grows in place to the request
-    TUPLE_ANY = 3,       // any size, kept as it is
+    TUPLE_SIZE_MATCH,          // only the same size
+    TUPLE_SIZE_AT_LEAST,       // the same size or a larger one
+    TUPLE_SIZE_USE_BEST,       // any size; a smaller one grows in place to the request
+    TUPLE_SIZE_KEEP_EXISTING,  // any size, kept as it is
   };
   // How the options of the request meet the existing ones. The stand-in keeps no attribute
   // options, so every options strategy accepts the existing attribute.
   enum OptionsStrategy {
-    OPTIONS_MATCH = 0,
-    OPTIONS_MERGE = 1,
-    OPTIONS_REPLACE = 2,
-    OPTIONS_KEEP = 3,
+    OPTIONS_MATCH,
+    OPTIONS_MERGE_MISSING,
+    OPTIONS_REPLACE,
+    OPTIONS_KEEP_EXISTING,
   };
 
-  GA_ReuseStrategy(FailureStrategy failure = FAIL_REPLACE, TypeStrategy type = TYPE_MATCH,
-                   StorageStrategy storage = STORAGE_PROMOTE,
-                   TupleSizeStrategy tuple_size = TUPLE_GROW,
-                   OptionsStrategy options = OPTIONS_KEEP) noexcept
+  GA_ReuseStrategy(FailureStrategy failure = FAILURE_REPLACE_AND_COPY,
+                   TypeStrategy type = TYPE_KEEP_COMPATIBLE,
+                   StorageStrategy storage = STORAGE_USE_BEST,
+                   TupleSizeStrategy tuple_size = TUPLE_SIZE_USE_BEST,
+                   OptionsStrategy options = OPTIONS_MERGE_MISSING) noexcept
       : myFailure(failure),
         myType(type),
         myStorage(storage),

@@ -175,18 +175,17 @@ enum GA_AttributeScope {
 };
 
 // Pages: attribute values are kept in pages of GA_PAGE_SIZE consecutive offsets; the page of an
-// offset is offset >> GA_PAGE_BITS, and its first offset that of its page base.
+// offset is offset >> GA_PAGE_BITS, and its place on that page (a count) GAgetPageOff. A page's
+// first offset is offset - GAgetPageOff(offset).
 constexpr int GA_PAGE_BITS = 10;
 constexpr GA_Size GA_PAGE_SIZE = GA_Size(1) << GA_PAGE_BITS;
 constexpr GA_Size GA_PAGE_MASK = GA_PAGE_SIZE - 1;
 typedef int64 GA_PageNum;
+typedef GA_Size GA_PageOff;
 
 constexpr GA_PageNum GAgetPageNum(GA_Offset offset) noexcept {
   return static_cast<int64>(offset) >> GA_PAGE_BITS;
 }
-constexpr GA_Offset GAgetPageOff(GA_Offset offset) noexcept {
-  return GA_Offset(static_cast<int64>(offset) & GA_PAGE_MASK);
-}
-constexpr GA_Offset GAgetPageBase(GA_Offset offset) noexcept {
-  return GA_Offset(static_cast<int64>(offset) & ~GA_PAGE_MASK);
+constexpr GA_PageOff GAgetPageOff(GA_Offset offset) noexcept {
+  return static_cast<int64>(offset) & GA_PAGE_MASK;
 }

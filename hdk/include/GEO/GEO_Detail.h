@@ -25,7 +25,14 @@ class GEO_Detail : public GA_Detail {
   //
   // When the owner already has an attribute of that name in that scope, `reuse` decides
   // (GA/GA_ReuseStrategy.h): the existing attribute is handed back, possibly widened or grown,
-  // or it is replaced by a new one, or null is returned. P is never destroyed.
+  // or it is replaced by a new one (by default with the old values copied into it), or null is
+  // returned. P is never destroyed.
+  //
+  // Points and vertices share one namespace: a new point attribute named like a vertex
+  // attribute of that scope (or the reverse) inherits that attribute's values (a vertex gets
+  // its point's value, a point that of the first vertex that uses it, converted as a
+  // replacement copies them), and that attribute is destroyed. A vertex attribute named like P
+  // is refused (null) and P stays.
   //
   // Returns null, and changes nothing, for a storage or owner or scope that names none, a
   // tuple size below 1, or a name that is not a valid variable name (empty, a character other

@@ -1,9 +1,9 @@
 // GEO_IOTranslator: a geometry file format that the host can load and save.
 //
 // A plug-in derives a translator from this class, registers one object of it with
-// GU_Detail::registerIOTranslator from its newGeometryIO entry, and hands its ownership to the
-// host. The host picks a translator for a file by checkExtension and hands fileLoad the file as
-// a binary stream.
+// GU_Detail::registerIOTranslator from its newGeometryIO entry (GU/GU_Detail.h), and hands its
+// ownership to the host. The host picks a translator for a file by checkExtension and hands
+// fileLoad the file as a binary stream.
 #pragma once
 
 #include <iosfwd>
@@ -11,7 +11,6 @@
 #include "GA/GA_Detail.h"
 #include "GA/GA_Stat.h"
 #include "SYS/SYS_Types.h"
-#include "SYS/SYS_Visibility.h"
 #include "UT/UT_IStream.h"
 #include "UT/UT_StringArray.h"
 
@@ -45,6 +44,3 @@ class GEO_IOTranslator {
   // opened, fileSave fails, or writing fails.
   virtual GA_Detail::IOStatus fileSaveToFile(const GEO_Detail* gdp, const char* filename);
 };
-
-// The entry the host calls once after loading a geometry plug-in; the plug-in defines it.
-extern "C" SYS_VISIBILITY_EXPORT void newGeometryIO(void*);

@@ -8,7 +8,5 @@ class GEO_PrimPoly : public GEO_Face {
   // GEO_Face::buildBlock for polygons.
   static GA_Offset buildBlock(GA_Detail* detail, GA_Offset startpt, GA_Size npoints,
                               const GEO_PolyCounts& sizes, const int* pointnumbers,
-                              bool closed = true) {
-    return GEO_Face::buildBlock(GA_PRIMPOLY, detail, startpt, npoints, sizes, pointnumbers, closed);
-  }
+                              bool closed = true);
 };

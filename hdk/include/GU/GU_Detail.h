@@ -4,6 +4,7 @@
 
 #include "GEO/GEO_Detail.h"
 #include "GEO/GEO_IOTranslator.h"
+#include "SYS/SYS_Visibility.h"
 
 class GU_Detail : public GEO_Detail {
  public:
@@ -19,3 +20,6 @@ class GU_Detail : public GEO_Detail {
   // Null outside [0, getIOTranslatorCount()).
   static GEO_IOTranslator* getIOTranslator(exint i);
 };
+
+// The entry the host calls once after loading a geometry plug-in; the plug-in defines it.
+extern "C" SYS_VISIBILITY_EXPORT void newGeometryIO(void*);

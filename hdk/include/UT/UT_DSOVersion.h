@@ -19,10 +19,17 @@ SYS_VISIBILITY_EXPORT void HoudiniDSOVersion(const char** version) {
   *version = SYS_VERSION_RELEASE;
 }
 
-// The version number of the compiler the plug-in is built for (the host's, 1929).
+// The version number of the compiler the plug-in is built with (SYS/SYS_Version.h). On Linux the
+// entry answers an unsigned number, with Windows' compiler an int.
+#if defined(_MSC_VER)
 SYS_VISIBILITY_EXPORT int HoudiniCompilerVersion() {
   return SYS_COMPILER_VERSION_INT;
 }
+#else
+SYS_VISIBILITY_EXPORT unsigned HoudiniCompilerVersion() {
+  return SYS_COMPILER_VERSION_INT;
+}
+#endif
 
 }  // extern "C"
 

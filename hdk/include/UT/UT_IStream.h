@@ -37,8 +37,10 @@ class UT_IStream {
   // the source or on an error).
   exint bread(char* buffer, exint size);
 
-  // Replaces the buffer's contents with the rest of the stream. Returns false when a read
-  // fails; the buffer then holds what was read before the failure.
+  // Replaces the buffer's contents with the rest of the stream. As the host's, returns whether
+  // anything was read: false for an empty rest (with no error), and true after a read that
+  // failed part way, the buffer then holding what was read before the failure. Only isError()
+  // tells a failed read.
   //
   // Stand-in detail: the rest of a regular file (64 KiB or more) is not copied but mapped into
   // the buffer, private and copy-on-write, so that the bytes come straight from the system's
@@ -48,7 +50,7 @@ class UT_IStream {
   bool getAll(UT_WorkBuffer& buffer);
 
   // Stand-in only, for tests: the stream delivers at most `bytes` more bytes, and a read that
-  // asks for anything beyond them puts the stream in error.
+  // asks for anything beyond them puts the stream in error (so getAll fails part way).
   void failAfter(exint bytes) noexcept { myFailBudget = bytes < 0 ? 0 : bytes; }
 
  protected:

@@ -12,8 +12,8 @@ class UT_String {
   UT_String() = default;
   // Copies the NUL-terminated text; a null pointer gives the null string.
   UT_String(const char* text);  // NOLINT: implicit, as the host's
-  // Copies all bytes of the text, NULs included.
-  UT_String(const std::string& text);  // NOLINT: implicit, as the host's
+  // Copies the text up to its first NUL, as the host's does.
+  explicit UT_String(const std::string& text);
 
   // The text, or null for the null string.
   const char* c_str() const noexcept { return myIsNull ? nullptr : myText.c_str(); }
@@ -26,10 +26,10 @@ class UT_String {
   // Copies are always owned; kept for callers written against the host's shallow strings.
   void harden() noexcept {}
 
-  // The extension of the last path component ('/' separates components): from its last dot to
-  // the end, the dot included (".msh" for "dir/a.b.msh", "." for "name."). Null when that
-  // component has no dot, or only a leading one (".hidden"), or the string is null. The
-  // pointer stays valid until the string is changed.
+  // The extension: from the last dot to the end, the dot included (".msh" for "dir/a.b.msh",
+  // "." for "name.", and ".msh" for a file named ".msh"). Null when there is no dot, or a '/'
+  // follows the last one ("dir.d/mesh"), or the string is null. The pointer stays valid until
+  // the string is changed.
   const char* fileExtension() const noexcept;
 
   // Makes the text a valid variable name: every byte that is not an ASCII letter, digit or

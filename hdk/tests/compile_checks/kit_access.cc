@@ -7,8 +7,22 @@
 #include "GA/GA_IndexMap.h"
 #include "GA/GA_Primitive.h"
 #include "GA/GA_PrimitiveList.h"
-#include "GU/GU_Detail.h"
+#include "GA/GA_ReuseStrategy.h"
 #include "UT/UT_DSOVersion.h"
+#include "UT/UT_String.h"
+// The primitive type numbers have their own header; no other header brings them.
+#ifndef CHECK_TYPE_NUMBERS_ELSEWHERE
+#include "GA/GA_PrimitiveTypes.h"
+#endif
+// newGeometryIO is declared in GU/GU_Detail.h, not beside the translator class.
+#ifdef CHECK_NEW_GEOMETRY_IO_ELSEWHERE
+#include "GEO/GEO_Detail.h"
+#include "GEO/GEO_IOTranslator.h"
+#else
+#include "GU/GU_Detail.h"
+#endif
+
+#include <string>
 
 bool uses(const GA_Detail& detail, const GEO_Detail& geo, const GA_Attribute* attrib) {
   bool seen = false;
@@ -33,6 +47,17 @@ bool uses(const GA_Detail& detail, const GEO_Detail& geo, const GA_Attribute* at
   const char* version = nullptr;
   HoudiniDSOVersion(&version);
   seen = version != nullptr;
+#elif defined(CHECK_PAGE_BASE)
+  seen = GAgetPageBase(GA_Offset(1025)) == GA_Offset(1024);
+#elif defined(CHECK_TYPE_NUMBERS_ELSEWHERE)
+  seen = detail.getPrimitiveTypeId(GA_Offset(0)) == GA_PRIMPOLY;
+#elif defined(CHECK_NEW_GEOMETRY_IO_ELSEWHERE)
+  seen = &newGeometryIO != nullptr;
+#elif defined(CHECK_STRING_FROM_STD_STRING_IMPLICIT)
+  const UT_String name = std::string("a");
+  seen = name.isstring();
+#elif defined(CHECK_OLD_REUSE_NAMES)
+  seen = GA_ReuseStrategy().getFailureStrategy() == GA_ReuseStrategy::FAIL_REPLACE;
 #else
   seen = GA_ATINumeric::isType(attrib) || GA_ATIString::isType(attrib);
   seen = seen || detail.getPointMap().indexFromOffset(GA_Offset(0)) == GA_Index(0);
@@ -42,7 +67,13 @@ bool uses(const GA_Detail& detail, const GEO_Detail& geo, const GA_Attribute* at
       seen = true;
     }
   }
-  seen = seen || !geo.pointAttribs().begin().atEnd();
+  seen = seen || !geo.pointAttribs().begin(GA_SCOPE_PUBLIC).atEnd();
+  seen = seen || GA_Offset(1025) - GAgetPageOff(GA_Offset(1025)) == GA_Offset(1024);
+  seen = seen || detail.getPrimitiveTypeId(GA_Offset(0)) == GA_PRIMPOLY;
+  seen = seen || &newGeometryIO != nullptr;
+  seen = seen || UT_String(std::string("a")).isstring();
+  seen =
+      seen || GA_ReuseStrategy().getFailureStrategy() == GA_ReuseStrategy::FAILURE_REPLACE_AND_COPY;
 #endif
   return seen && &detail == &geo;
 }

@@ -117,7 +117,8 @@ void write_elements(MshWriter& w, const GenMesh& mesh) {
     for (std::size_t i = 0; i < b.tags.size(); ++i) {
       w.size(b.tags[i]);
       for (std::uint32_t j = 0; j < b.nodes_per_element; ++j) {
-        w.size(b.node_tags[i * b.nodes_per_element + j]);
+        const unsigned digits = i == 0 && j == 0 ? b.first_node_tag_digits : 0;
+        w.padded_size(b.node_tags[i * b.nodes_per_element + j], digits);
       }
       w.newline();
     }

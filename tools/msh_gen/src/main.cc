@@ -1,12 +1,16 @@
-// msh-gen: writes a generated MSH 4.1 tetrahedral mesh to a file.
+// msh-gen: writes a generated MSH 4.1 tetrahedral mesh to a file (or, for -o -, to standard
+// output).
 //
 // Exit status: 0 when the file is written; 1 when it cannot be written (or memory runs out after
 // all); 2 for a wrong command line, with a message on standard error: an unknown option, a
-// missing or malformed value, a value out of its range, a mesh that would not fit in this
-// machine's memory, or size values too large for the chosen data size.
+// missing or malformed value, a value out of its range, --swap without --binary, a mesh that
+// would not fit in this machine's memory, or size values too large for the chosen data size.
+// Every message starts with "msh-gen: "; the usage follows those about the command line's form,
+// not those about the size of the mesh.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -31,9 +35,10 @@ constexpr std::uint64_t kMaxBlocks = std::numeric_limits<std::int32_t>::max();  
 void usage(std::FILE* out) {
   std::fputs(
       "usage: msh-gen [options] -o FILE\n"
+      "  -o FILE           the file to write (-: standard output)\n"
       "  --cells N         cubes per side of the unit cube (6 tetrahedra each; default 4)\n"
       "  --binary          binary file (default text)\n"
-      "  --swap            binary numbers in the other byte order\n"
+      "  --swap            binary numbers in the other byte order (with --binary)\n"
       "  --data-size N     byte width of binary size values: 1, 2, 4, 8 or 16 (default 8)\n"
       "  --node-blocks N   node entity blocks (default 1)\n"
       "  --tet-blocks N    tetrahedron blocks, one volume each (default 1)\n"
@@ -50,6 +55,32 @@ int refuse(const std::string& message) {
   std::fprintf(stderr, "msh-gen: %s\n", message.c_str());
   usage(stderr);
   return kWrongCommandLine;
+}
+
+// The same for a mesh too large for this machine or the data size: the options are well formed,
+// so the usage would not help.
+int refuse_mesh(const std::string& message) {
+  std::fprintf(stderr, "msh-gen: %s\n", message.c_str());
+  return kWrongCommandLine;
+}
+
+// Writes the file's bytes to `output` ("-": standard output); false after a message naming the
+// file and the system's reason.
+bool write_output(const char* output, const std::string& bytes) {
+  const bool to_stdout = std::strcmp(output, "-") == 0;
+  const char* name = to_stdout ? "standard output" : output;
+  std::FILE* file = to_stdout ? stdout : std::fopen(output, "wb");
+  if (file == nullptr) {
+    std::fprintf(stderr, "msh-gen: cannot open %s: %s\n", name, std::strerror(errno));
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = to_stdout ? std::fflush(file) == 0 : std::fclose(file) == 0;
+  if (!written || !closed) {
+    std::fprintf(stderr, "msh-gen: cannot write %s: %s\n", name, std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 bool parse_tags(const char* text, tessaly::GenTagOrder& order) {
@@ -250,39 +281,32 @@ int run(int argc, char** argv) {
   if (output == nullptr) {
     return refuse("no output file (-o FILE)");
   }
+  if (format.swap && !format.binary) {
+    return refuse("--swap needs --binary: a text file has no byte order");
+  }
 
   // Refused before anything is allocated: a mesh that this machine could not hold.
   const std::uint64_t memory = physical_memory();
   const double needed = estimated_bytes(options, format);
   if (memory != 0 && needed > static_cast<double>(memory)) {
     const std::uint64_t cells = largest_cells(options, format, static_cast<double>(memory));
-    return refuse("a mesh of --cells " + std::to_string(options.cells_per_side) +
-                  " with these options needs about " + in_units(needed) +
-                  " of memory, more than the " + in_units(static_cast<double>(memory)) +
-                  " of this machine: at most --cells " + std::to_string(cells) + " here");
+    return refuse_mesh("a mesh of --cells " + std::to_string(options.cells_per_side) +
+                       " with these options needs about " + in_units(needed) +
+                       " of memory, more than the " + in_units(static_cast<double>(memory)) +
+                       " of this machine: at most --cells " + std::to_string(cells) + " here");
   }
 
   const tessaly::GenMesh mesh = tessaly::generate_tet_mesh(options);
   if (format.binary && format.data_size < 8) {
     const std::uint64_t largest = largest_size_value(mesh);
     if (largest >> (8 * format.data_size) != 0) {
-      return refuse("--data-size " + std::to_string(format.data_size) +
-                    " cannot hold this mesh's tags and counts (up to " + std::to_string(largest) +
-                    "): use a larger data size or a smaller mesh");
+      return refuse_mesh("--data-size " + std::to_string(format.data_size) +
+                         " cannot hold this mesh's tags and counts (up to " +
+                         std::to_string(largest) + "): use a larger data size or a smaller mesh");
     }
   }
   const std::string bytes = tessaly::write_msh(mesh, format);
-  std::FILE* file = std::fopen(output, "wb");
-  if (file == nullptr) {
-    std::perror(output);
-    return kWriteFailed;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !written) {
-    std::perror(output);
-    return kWriteFailed;
-  }
-  return 0;
+  return write_output(output, bytes) ? 0 : kWriteFailed;
 }
 
 }  // namespace

@@ -60,6 +60,21 @@ MshWriter& MshWriter::size(std::uint64_t value) {
   return wide_size(value, 0);
 }
 
+MshWriter& MshWriter::padded_size(std::uint64_t value, unsigned digits) {
+  if (format_.binary) {
+    return size(value);
+  }
+  separate();
+  char text[24];
+  const std::size_t length =
+      static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
+  if (digits > length) {
+    out_.append(digits - length, '0');
+  }
+  out_.append(text, length);
+  return *this;
+}
+
 MshWriter& MshWriter::wide_size(std::uint64_t low, std::uint64_t high) {
   separate();
   if (!format_.binary) {

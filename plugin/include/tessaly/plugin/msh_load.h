@@ -7,6 +7,8 @@
 // released before the builder runs, so it never coexists with the host's copy of the geometry.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 class GEO_Detail;
@@ -19,9 +21,18 @@ namespace tessaly {
 // nothing and puts one warning on the host's error manager that says so and how many elements
 // of which types were read past. Returns false, with the detail unchanged, when the reader
 // refuses the bytes, when a tetrahedron names a node tag that no node block lists, or when the
-// tetrahedra use more nodes than the host's 32-bit point numbers reach (2^31 - 1); the reader's,
-// the conversion's or the builder's message (what, and where in the file) then goes to the
-// host's error manager as one error. A load that adds tetrahedra leaves no message. Never throws.
+// tetrahedra use more nodes than the host's 32-bit point numbers reach (kMaxLoadPoints); the
+// reader's, the conversion's or the builder's message (what, and where in the file) then goes to
+// the host's error manager as one error. A load that adds tetrahedra leaves no message. Never
+// throws.
 bool load_msh_into_detail(GEO_Detail& detail, std::string_view bytes) noexcept;
+
+// The most points one load can add: the host's primitive builder takes signed 32-bit point
+// numbers, 0 to 2^31 - 1, relative to the first new point.
+constexpr std::uint64_t kMaxLoadPoints = std::uint64_t{1} << 31;
+
+// The error a load leaves when its tetrahedra use `nodes` nodes, more than kMaxLoadPoints; empty
+// when the host can number that many.
+std::string too_many_points_error(std::uint64_t nodes);
 
 }  // namespace tessaly

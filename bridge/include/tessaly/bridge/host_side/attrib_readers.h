@@ -36,8 +36,8 @@
 #include <GA/GA_AIFSharedStringTuple.h>
 #include <GA/GA_AIFTuple.h>
 #include <GA/GA_Attribute.h>
+#include <GA/GA_Detail.h>
 #include <GA/GA_Types.h>
-#include <GEO/GEO_Detail.h>
 
 #include "tessaly/bridge/host_side/capture_walk.h"
 #include "tessaly/meshlib/mesh.h"
@@ -47,28 +47,28 @@ namespace tessaly {
 // The numeric readers of points: members for T in int8_t, int32_t, int64_t, float, double, M in
 // PointCloud, PolyMesh, TetMesh, UnstructuredMesh and O = GA_ATTRIB_POINT.
 template <class T, class M, GA_AttributeOwner O>
-void capture_numeric_attrib(const GEO_Detail& detail, const GA_AIFTuple& tuple,
+void capture_numeric_attrib(const GA_Detail& detail, const GA_AIFTuple& tuple,
                             const GA_Attribute& attrib, std::uint64_t tuple_size,
                             std::uint64_t count, const UsedPointSet& points, M& mesh);
 
 // The numeric readers of primitives and vertices: members for the same T, M in PolyMesh,
 // TetMesh, UnstructuredMesh and O in GA_ATTRIB_PRIMITIVE, GA_ATTRIB_VERTEX.
 template <class T, class M, GA_AttributeOwner O>
-void capture_numeric_attrib(const GEO_Detail& detail, const GA_AIFTuple& tuple,
+void capture_numeric_attrib(const GA_Detail& detail, const GA_AIFTuple& tuple,
                             const GA_Attribute& attrib, std::uint64_t tuple_size,
                             std::uint64_t count, M& mesh);
 
 // The string readers of points: members for M in PointCloud, PolyMesh, TetMesh,
 // UnstructuredMesh and O = GA_ATTRIB_POINT.
 template <class M, GA_AttributeOwner O>
-void capture_string_attrib(const GEO_Detail& detail, const GA_AIFSharedStringTuple& strings,
+void capture_string_attrib(const GA_Detail& detail, const GA_AIFSharedStringTuple& strings,
                            const GA_Attribute& attrib, std::uint64_t tuple_size,
                            std::uint64_t count, const UsedPointSet& points, M& mesh);
 
 // The string readers of primitives and vertices: members for M in PolyMesh, TetMesh,
 // UnstructuredMesh and O in GA_ATTRIB_PRIMITIVE, GA_ATTRIB_VERTEX.
 template <class M, GA_AttributeOwner O>
-void capture_string_attrib(const GEO_Detail& detail, const GA_AIFSharedStringTuple& strings,
+void capture_string_attrib(const GA_Detail& detail, const GA_AIFSharedStringTuple& strings,
                            const GA_Attribute& attrib, std::uint64_t tuple_size,
                            std::uint64_t count, M& mesh);
 

@@ -11,7 +11,8 @@
 // Host attributes are made with GEO_Detail::addTuple (public scope, defaults 0, no options, the
 // default reuse strategy) under the name made valid by UT_String::forceValidVariableName. The
 // host may hand back an existing attribute (P, or one of the same name), widened to the wider
-// storage and the larger tuple size of the two, or replace one of the other kind: only what
+// storage and the larger tuple size of the two, or replace one of the other kind (copying its
+// values in, converted, so the detail's other elements keep them): only what
 // addTuple returned is written, after checking its kind and component count, and values are
 // converted to its storage by the handle. Nothing is written outside the host attribute: a
 // handed-back attribute with fewer components than the data gets only the components it has,
@@ -38,6 +39,16 @@ namespace tessaly {
 // exception passes through.
 void transfer_attribs(GEO_Detail& detail, GA_Offset start, std::unique_ptr<AttribIter> iter,
                       GA_AttributeOwner owner);
+
+// The point attributes (a mesh's VERTEX location, `points`) and the vertex attributes (its
+// corners, `corners`) of one mesh, as transfer_attribs makes them from `point_start` and
+// `vertex_start` on. The host keeps points and vertices in one namespace, where an attribute
+// added under the name of one on the other class takes its values and destroys it; so the point
+// attributes go first, and a corner attribute whose host name is that of a point attribute sent
+// before is not sent: the point attribute is kept whole. Takes both iterators over.
+void transfer_point_and_vertex_attribs(GEO_Detail& detail, GA_Offset point_start,
+                                       std::unique_ptr<AttribIter> points, GA_Offset vertex_start,
+                                       std::unique_ptr<AttribIter> corners);
 
 // Writes `data` (taken over, released when done) through `handle` from element `start` on:
 // component j of element start + e gets value e * K + j. An unbound handle, or a tuple size of

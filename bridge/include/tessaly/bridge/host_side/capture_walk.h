@@ -37,9 +37,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <GA/GA_Detail.h>
 #include <GA/GA_PrimitiveTypeId.h>
 #include <GA/GA_Types.h>
-#include <GEO/GEO_Detail.h>
 
 #include "tessaly/meshlib/mesh.h"
 
@@ -76,7 +76,7 @@ struct UsedPoints {
 };
 
 // The set of every point of the detail.
-UsedPointSet all_points(const GEO_Detail& detail);
+UsedPointSet all_points(const GA_Detail& detail);
 
 // The selection tests, by type id (and vertex count).
 bool is_polygon_prim(GA_PrimitiveTypeId type) noexcept;
@@ -86,20 +86,20 @@ bool is_triangle_or_tetrahedron_prim(GA_PrimitiveTypeId type, GA_Size vertex_cou
 // The vertex count and used points of the primitives that M selects. For M in PolyMesh,
 // TetMesh, UnstructuredMesh.
 template <class M>
-UsedPoints mark_used_points(const GEO_Detail& detail);
+UsedPoints mark_used_points(const GA_Detail& detail);
 
 // The whole walk, right after a builder has made `mesh` from `detail`: the primitive
 // attributes with `primitive_count` (the number of selected primitives) elements, the point
 // attributes of every host point, and the vertex attributes with the total vertex count of
 // mark_used_points. For M in PolyMesh, TetMesh, UnstructuredMesh.
 template <class M>
-void capture_attribs(const GEO_Detail& detail, M& mesh, std::uint64_t primitive_count);
+void capture_attribs(const GA_Detail& detail, M& mesh, std::uint64_t primitive_count);
 
 // The point walk: every public point attribute except those of tuple size 0, read for the
 // points of `points` (in index order) with as many elements as `points` has bits set. For M in
 // PointCloud, PolyMesh, TetMesh, UnstructuredMesh.
 template <class M>
-void capture_point_attribs(const GEO_Detail& detail, M& mesh, const UsedPointSet& points);
+void capture_point_attribs(const GA_Detail& detail, M& mesh, const UsedPointSet& points);
 
 // The primitive and vertex walks of capture_attribs, each with the element count given. A count
 // other than the selection's gives the readers' count: values beyond the selected elements stay
@@ -107,8 +107,8 @@ void capture_point_attribs(const GEO_Detail& detail, M& mesh, const UsedPointSet
 // numeric attribute whose count is not its location's. For M in PolyMesh, TetMesh,
 // UnstructuredMesh.
 template <class M>
-void capture_primitive_attribs(const GEO_Detail& detail, M& mesh, std::uint64_t count);
+void capture_primitive_attribs(const GA_Detail& detail, M& mesh, std::uint64_t count);
 template <class M>
-void capture_vertex_attribs(const GEO_Detail& detail, M& mesh, std::uint64_t count);
+void capture_vertex_attribs(const GA_Detail& detail, M& mesh, std::uint64_t count);
 
 }  // namespace tessaly

@@ -22,7 +22,7 @@
 
 #include <memory>
 
-#include <GEO/GEO_Detail.h>
+#include <GA/GA_Detail.h>
 
 #include "tessaly/meshlib/mesh.h"
 #include "tessaly/values/byte_string.h"
@@ -33,17 +33,17 @@ namespace tessaly {
 // A cloud of every host point; never fails for want of points. When P is not numeric with at
 // least three components, every position stays zero and the point walk reads no point (so
 // every numeric point attribute of a detail with points is refused as WrongSize).
-std::unique_ptr<PointCloud> point_cloud_from_detail(const GEO_Detail& detail);
+std::unique_ptr<PointCloud> point_cloud_from_detail(const GA_Detail& detail);
 
 // Faces of every polygon (open or closed; a polygon without vertices gives an empty face).
-std::unique_ptr<PolyMesh> polymesh_from_detail(const GEO_Detail& detail);
+std::unique_ptr<PolyMesh> polymesh_from_detail(const GA_Detail& detail);
 
 // Tetrahedra of vertices 0 to 3 of every tetrahedron.
-std::unique_ptr<TetMesh> tetmesh_from_detail(const GEO_Detail& detail);
+std::unique_ptr<TetMesh> tetmesh_from_detail(const GA_Detail& detail);
 
 // Cells of every tetrahedron (code 1, vertices 0 to 3) and every polygon of exactly 3 vertices
 // (code 0), in primitive order.
-std::unique_ptr<UnstructuredMesh> unstructured_mesh_from_detail(const GEO_Detail& detail);
+std::unique_ptr<UnstructuredMesh> unstructured_mesh_from_detail(const GA_Detail& detail);
 
 // The result of a build across the boundary: the new mesh, owned by the caller, or a copy of the
 // message of the exception that ended the build, with no mesh.
@@ -52,10 +52,10 @@ using CaptureResult = Result<std::unique_ptr<M>, ByteString>;
 
 // The builders as the mesh side calls them. Every exception derived from std::exception becomes
 // the error; any other exception ends the process (they are noexcept).
-CaptureResult<PointCloud> point_cloud_from_detail_entry(const GEO_Detail& detail) noexcept;
-CaptureResult<PolyMesh> polymesh_from_detail_entry(const GEO_Detail& detail) noexcept;
-CaptureResult<TetMesh> tetmesh_from_detail_entry(const GEO_Detail& detail) noexcept;
+CaptureResult<PointCloud> point_cloud_from_detail_entry(const GA_Detail& detail) noexcept;
+CaptureResult<PolyMesh> polymesh_from_detail_entry(const GA_Detail& detail) noexcept;
+CaptureResult<TetMesh> tetmesh_from_detail_entry(const GA_Detail& detail) noexcept;
 CaptureResult<UnstructuredMesh> unstructured_mesh_from_detail_entry(
-    const GEO_Detail& detail) noexcept;
+    const GA_Detail& detail) noexcept;
 
 }  // namespace tessaly

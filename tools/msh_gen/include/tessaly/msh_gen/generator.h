@@ -43,6 +43,9 @@ struct GenElementBlock {
   std::uint32_t nodes_per_element = 4;
   std::vector<std::uint64_t> tags;
   std::vector<std::uint64_t> node_tags;  // nodes_per_element per element
+  // In text files, the first element's first node tag is written with at least this many
+  // digits (leading zeros); 0 writes it as the others.
+  unsigned first_node_tag_digits = 0;
 };
 
 struct GenMesh {

@@ -45,6 +45,9 @@ class MshWriter {
   MshWriter& line(std::string_view text);
   // A size value; in binary files of a width below 8 bytes only its low bytes are written.
   MshWriter& size(std::uint64_t value);
+  // The same, written in text files with at least `digits` digits (leading zeros, which the
+  // format allows and some writers give); as size() in binary files.
+  MshWriter& padded_size(std::uint64_t value, unsigned digits);
   // A 16-byte size value with a non-zero high half (binary files of data size 16 only).
   MshWriter& wide_size(std::uint64_t low, std::uint64_t high);
   MshWriter& int32(std::int32_t value);
