@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "element_types.h"
 #include "quick_sizes.h"
@@ -487,17 +488,27 @@ bool text_elements_of(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per, Ms
       tags.populate(base + i * per, stretch * per);
       asked = i + stretch;
     }
+    if constexpr (Nodes == 4 && std::is_same_v<Tag, std::uint32_t>) {
+      // Most tetrahedron lines: short numbers, converted two at a time.
+      if (const char* next = msh_quick_tetrahedron_line(p, end, nodes)) {
+        nodes += 4;
+        p = next;
+        continue;
+      }
+    }
     if (by_lines) {
       // The element tag (checked, not kept) and the node tags in one go, where they all have
       // the common form; otherwise number by number below.
       // The node tags go straight to their place; a declined line's are written again below.
       std::uint64_t largest = 0;
-      if (const char* next =
-              msh_quick_sizes_to<1>(p, end, per + 1, [&](unsigned k, std::uint64_t value) {
-                largest = std::max(largest, value);
-                // Number 0 is the element tag.
-                nodes[k - 1] = static_cast<Tag>(value);
-              })) {
+      if (const char* next = msh_quick_sizes_to < 1,
+          Nodes != 0 ? Nodes + 1 : 0 > (p, end, per + 1, [&](unsigned k, std::uint64_t value) {
+                                     // Above kLargest where any value is (a 32-bit Tag: any has a
+                                     // high bit).
+                                     largest |= value;
+                                     // Number 0 is the element tag.
+                                     nodes[k - 1] = static_cast<Tag>(value);
+                                   })) {
         if (largest > kLargest) {
           wide_tags = true;
           return false;

@@ -1,6 +1,6 @@
-// The element lines' quick road (msh_quick_size_run, msh_quick_element_line) against the
-// number-by-number one: where it answers, it gives what reading the numbers one by one gives; it
-// declines every other form.
+// The element lines' quick roads (msh_quick_size_run, msh_quick_element_line and a tetrahedron's
+// msh_quick_tetrahedron_line) against the number-by-number one: where they answer, they give what
+// reading the numbers one by one gives; they decline every other form.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cursor.h"
+#include "quick_sizes.h"
 
 namespace tessaly {
 namespace {
@@ -78,6 +79,109 @@ TEST(QuickSizeRun, DeclinesAShortRest) {
   const std::string text = "1 2 3\n";
   std::uint64_t values[3];
   EXPECT_EQ(msh_quick_size_run(text.data(), text.data() + text.size(), 3, values), nullptr);
+}
+
+// A tetrahedron's line: where the tetrahedron road answers, the element line's road answers alike
+// (the same position and node tags), and so does the general road.
+struct TetrahedronCase {
+  std::string name;
+  std::string text;  // before a line feed and the padding
+  bool answers;
+  std::size_t padding = 128;  // line feeds after the text
+};
+
+class QuickTetrahedronLine : public ::testing::TestWithParam<TetrahedronCase> {};
+
+TEST_P(QuickTetrahedronLine, AgreesWithTheElementLineRoad) {
+  const TetrahedronCase& c = GetParam();
+  const std::string text = c.text + std::string(c.padding, '\n');
+  const char* const end = text.data() + text.size();
+  std::uint32_t nodes[4] = {0, 0, 0, 0};
+  const char* next = msh_quick_tetrahedron_line(text.data(), end, nodes);
+  ASSERT_EQ(next != nullptr, c.answers);
+  if (next == nullptr) {
+    return;
+  }
+  std::uint64_t values[5] = {0, 0, 0, 0, 0};
+  ASSERT_EQ(msh_quick_element_line(text.data(), end, 5, values), next);
+  MshCursor cursor(text.data(), text.size());
+  std::uint64_t tag = 0;
+  ASSERT_TRUE(cursor.text_number(tag));
+  for (int k = 0; k < 4; ++k) {
+    std::uint64_t node = 0;
+    ASSERT_TRUE(cursor.text_number(node));
+    EXPECT_EQ(node, values[k + 1]) << k;
+    EXPECT_EQ(nodes[k], node) << k;
+  }
+  EXPECT_EQ(cursor.pos(), next);
+}
+
+// A line whose numbers have `digits` digits (the element tag, or one node tag at `at`; the others
+// short), its digits counting up from 1 so that each place shows in the value.
+std::string digits_of(unsigned digits) {
+  std::string number;
+  for (unsigned i = 0; i < digits; ++i) {
+    number += static_cast<char>('1' + i % 9);
+  }
+  return number;
+}
+
+std::vector<TetrahedronCase> tetrahedron_cases() {
+  std::vector<TetrahedronCase> cases;
+  // Every count of digits from 1 to 20 in every place: up to 8 the road answers.
+  for (unsigned digits = 1; digits <= 20; ++digits) {
+    for (int at = 0; at < 5; ++at) {
+      std::string line;
+      for (int k = 0; k < 5; ++k) {
+        line += (k == 0 ? "" : " ") + (k == at ? digits_of(digits) : std::to_string(k + 1));
+      }
+      cases.push_back({"Digits" + std::to_string(digits) + "InNumber" + std::to_string(at),
+                       "\n" + line, digits <= 8});
+    }
+  }
+  const std::vector<TetrahedronCase> forms = {
+      {"EightNines", "99999999 99999999 99999999 99999999 99999999", true},
+      {"LeadingZeros", "00000001 00000000 0 01 00000099", true},
+      {"LargestTagOf32Bits", "1 4294967295 2 3 4", false},
+      {"FirstTagPast32Bits", "1 4294967296 2 3 4", false},
+      {"LargestTagOf64Bits", "1 2 3 4 18446744073709551615", false},
+      {"PastTheLargestOf64Bits", "1 2 3 4 18446744073709551616", false},
+      {"NoLineFeedBefore", "1 2 3 4 5", true},
+      {"CarriageReturnAndLineFeedBefore", "\r\n1 2 3 4 5\r", true},
+      {"SpacesBeforeTheElementTag", "\n   1 2 3 4 5", true},
+      {"ASpaceBeforeTheLineEnd", "\n1 2 3 4 5 ", true},
+      {"TwoSpacesBetweenNumbers", "\n1 2  3 4 5", false},
+      {"ATabBetweenNumbers", "\n1 2\t3 4 5", true},
+      {"ATabAndASpace", "\n1 2\t 3 4 5", false},
+      {"ALetter", "\n1 2 3a 4 5", false},
+      {"APlus", "\n1 2 +3 4 5", false},
+      {"AMinus", "\n1 2 3 -4 5", false},
+      {"AComma", "\n1,2 3 4 5", false},
+      {"FourNumbers", "\n1 2 3 4", false},
+      // The last line feed as the 48th byte, and past it.
+      {"EndingAtTheWindow",
+       "\n" + std::string(3, ' ') + "12345678 12345678 12345678 12345678 1234567", true},
+      {"EndingPastTheWindow",
+       "\n" + std::string(4, ' ') + "12345678 12345678 12345678 12345678 1234567", false},
+      {"StartingPastTheWindow", std::string(48, ' ') + "1 2 3 4 5", false},
+  };
+  cases.insert(cases.end(), forms.begin(), forms.end());
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, QuickTetrahedronLine, ::testing::ValuesIn(tetrahedron_cases()),
+                         [](const ::testing::TestParamInfo<TetrahedronCase>& info) {
+                           return info.param.name;
+                         });
+
+// Near the buffer's end the road declines, whatever the line: 96 bytes must be left.
+TEST(QuickTetrahedronLine, DeclinesNearTheEnd) {
+  for (std::size_t padding = 0; padding <= 96; ++padding) {
+    const std::string text = "\n1 2 3 4 5\n" + std::string(padding, '\n');
+    std::uint32_t nodes[4];
+    const char* next = msh_quick_tetrahedron_line(text.data(), text.data() + text.size(), nodes);
+    EXPECT_EQ(next != nullptr, text.size() >= 96) << padding;
+  }
 }
 
 }  // namespace
