@@ -482,6 +482,8 @@ bool text_elements_of(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per, Ms
   const bool by_lines = per + 1 <= kQuickLineNumbers;
   const std::uint64_t stretch = text_stretch(per);
   constexpr std::uint64_t kLargest = static_cast<Tag>(~std::uint64_t{0});
+  // The numbers of a line where the count is known at compile time, else 0.
+  constexpr unsigned kLineNumbers = Nodes != 0 ? Nodes + 1 : 0;
   std::uint64_t asked = 0;  // the elements whose memory has been asked for
   for (std::uint64_t i = 0; i < n; ++i) {
     if (i == asked) {
@@ -489,10 +491,18 @@ bool text_elements_of(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per, Ms
       asked = i + stretch;
     }
     if constexpr (Nodes == 4 && std::is_same_v<Tag, std::uint32_t>) {
-      // Most tetrahedron lines: short numbers, converted two at a time.
-      if (const char* next = msh_quick_tetrahedron_line(p, end, nodes)) {
+      // Most tetrahedron lines, in a loop of their own up to the memory asked for: short
+      // numbers, converted two at a time.
+      const std::uint64_t until = std::min(asked, n);
+      while (const char* next = msh_quick_tetrahedron_line(p, end, nodes)) {
         nodes += 4;
         p = next;
+        if (++i == until) {
+          break;
+        }
+      }
+      if (i == until) {
+        --i;  // the loop's own step follows
         continue;
       }
     }
@@ -501,14 +511,13 @@ bool text_elements_of(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per, Ms
       // the common form; otherwise number by number below.
       // The node tags go straight to their place; a declined line's are written again below.
       std::uint64_t largest = 0;
-      if (const char* next = msh_quick_sizes_to < 1,
-          Nodes != 0 ? Nodes + 1 : 0 > (p, end, per + 1, [&](unsigned k, std::uint64_t value) {
-                                     // Above kLargest where any value is (a 32-bit Tag: any has a
-                                     // high bit).
-                                     largest |= value;
-                                     // Number 0 is the element tag.
-                                     nodes[k - 1] = static_cast<Tag>(value);
-                                   })) {
+      if (const char* next = msh_quick_sizes_to<1, kLineNumbers>(
+              p, end, per + 1, [&](unsigned k, std::uint64_t value) {
+                // Above kLargest where any value is (a 32-bit Tag: any has a high bit).
+                largest |= value;
+                // Number 0 is the element tag.
+                nodes[k - 1] = static_cast<Tag>(value);
+              })) {
         if (largest > kLargest) {
           wide_tags = true;
           return false;
