@@ -15,8 +15,7 @@ if [ ! -x /usr/bin/time ]; then
   apt-get update -qq && apt-get install -y -qq time
 fi
 
-cmake --preset release >/dev/null
-cmake --build --preset release --target tessaly-load GEO_Tessaly
+tools/quiet_build.sh release tessaly-load GEO_Tessaly
 bin=build/release/bin
 dir=build/release/hostile
 rm -rf "$dir"

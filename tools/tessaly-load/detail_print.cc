@@ -42,7 +42,7 @@ void print_detail_summary(std::FILE* out, const char* file, const GU_Detail& gdp
   GA_Size polys = 0;
   GA_Size other = 0;
   // Run by run of consecutive offsets (a load builds its primitives in a few long runs), and
-  // within a run, stretches of one type are counted at once.
+  // within a run, the stretches that one build made with one type are counted at once.
   const GA_Range prims = gdp.getPrimitiveRange();
   GA_Iterator it(prims);
   GA_Offset start;
@@ -50,11 +50,8 @@ void print_detail_summary(std::FILE* out, const char* file, const GU_Detail& gdp
   while (it.blockAdvance(start, end)) {
     GA_Offset prim = start;
     while (prim < end) {
-      const GA_PrimitiveTypeId type = gdp.getPrimitiveTypeId(prim);
-      GA_Offset stretch = prim + 1;
-      while (stretch < end && gdp.getPrimitiveTypeId(stretch) == type) {
-        ++stretch;
-      }
+      GA_Offset stretch;
+      const GA_PrimitiveTypeId type = gdp.getStandInTypeStretch(prim, end, stretch);
       const GA_Size count = stretch - prim;
       if (type == GA_PRIMTETRAHEDRON) {
         tets += count;

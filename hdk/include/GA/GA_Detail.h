@@ -119,6 +119,22 @@ class GA_Detail {
         myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
     return GA_PrimitiveTypeId(run ? run->type : 0);
   }
+  // Stand-in only, for the command-line host's summary: the type of the primitive at `prim`, as
+  // getPrimitiveTypeId() answers, and in `stretch_end` the end of the offsets from `prim` on,
+  // before `end`, that one build made with that type; at least prim + 1. Every offset in
+  // [prim, end) must be active, as in a block of GA_Iterator::blockAdvance().
+  GA_PrimitiveTypeId getStandInTypeStretch(GA_Offset prim, GA_Offset end,
+                                           GA_Offset& stretch_end) const noexcept {
+    const GA_PrimitiveList::Run* run =
+        myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
+    stretch_end = prim + 1;
+    if (run == nullptr) {
+      return GA_PrimitiveTypeId(0);
+    }
+    const GA_Offset run_end = run->first + run->count;
+    stretch_end = run_end < end ? run_end : end;
+    return GA_PrimitiveTypeId(run->type);
+  }
   GA_Size getPrimitiveVertexCount(GA_Offset prim) const noexcept;
   GA_Offset getPrimitiveVertexOffset(GA_Offset prim, GA_Size i) const noexcept;
   bool getPrimitiveClosedFlag(GA_Offset prim) const noexcept;
