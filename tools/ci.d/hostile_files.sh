@@ -67,6 +67,16 @@ printf '%s$Nodes\n1 20000000 1 20000000\n3 1 0 20000000\n5\n3\n' "$header" | mak
   u64 5; u64 3
 } | make_sparse binary-nodes
 
+# The peak resident size in KB of one tessaly-load run on FILE, into peak_kb. A measurement that
+# did not come out as a number says so and fails, so that it cannot pass as within a bound.
+measure_peak() {
+  peak_kb=$({ /usr/bin/time -f '%M' "$bin/tessaly-load" "$1" 2>&1 >/dev/null || true; } | tail -n 1)
+  if ! [[ $peak_kb =~ ^[0-9]+$ ]]; then
+    echo "$(basename "$1"): no peak resident size measured (got: $peak_kb)" >&2
+    return 1
+  fi
+}
+
 limit_kb=$((size * 3 / 2 / 1024))
 failed=0
 for file in "$dir"/*.msh; do
@@ -75,10 +85,7 @@ for file in "$dir"/*.msh; do
     failed=1
     continue
   fi
-  peak_kb=$({ /usr/bin/time -f '%M' "$bin/tessaly-load" "$file" 2>&1 >/dev/null || true; } | tail -n 1)
-  # A measurement that did not come out as a number fails the stage instead of passing it.
-  if ! [[ $peak_kb =~ ^[0-9]+$ ]]; then
-    echo "$(basename "$file"): no peak resident size measured (got: $peak_kb)" >&2
+  if ! measure_peak "$file"; then
     failed=1
     continue
   fi
@@ -137,9 +144,7 @@ for shape in empty-node-blocks one-node-blocks empty-element-blocks one-point-bl
       echo "$(basename "$file"): refused, but it should have been loaded" >&2
       failed=1
     fi
-    peak_kb=$({ /usr/bin/time -f '%M' "$bin/tessaly-load" "$file" 2>&1 >/dev/null || true; } | tail -n 1)
-    if ! [[ $peak_kb =~ ^[0-9]+$ ]]; then
-      echo "$(basename "$file"): no peak resident size measured (got: $peak_kb)" >&2
+    if ! measure_peak "$file"; then
       failed=1
       rm -f "$file"
       continue
@@ -218,9 +223,7 @@ for shape in spread-node-block:2000000 sparse-node-block:2000000 spread-node-blo
   if [ $(((bytes + output * 5 / 2) / 1024)) -gt "$limit_kb" ]; then
     limit_kb=$(((bytes + output * 5 / 2) / 1024))
   fi
-  peak_kb=$({ /usr/bin/time -f '%M' "$bin/tessaly-load" "$file" 2>&1 >/dev/null || true; } | tail -n 1)
-  if ! [[ $peak_kb =~ ^[0-9]+$ ]]; then
-    echo "$(basename "$file"): no peak resident size measured (got: $peak_kb)" >&2
+  if ! measure_peak "$file"; then
     failed=1
     rm -f "$file"
     continue
