@@ -211,14 +211,12 @@ void GA_Detail::setVertexPoint(GA_Offset vertex, GA_Offset point) {
 }
 
 GA_Size GA_Detail::getPrimitiveVertexCount(GA_Offset prim) const noexcept {
-  const GA_PrimitiveList::Run* run =
-      myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
+  const GA_PrimitiveList::Run* run = liveRun(prim);
   return run ? run->size : 0;
 }
 
 GA_Offset GA_Detail::getPrimitiveVertexOffset(GA_Offset prim, GA_Size i) const noexcept {
-  const GA_PrimitiveList::Run* run =
-      myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
+  const GA_PrimitiveList::Run* run = liveRun(prim);
   if (!run || i < 0 || i >= run->size) {
     return GA_INVALID_OFFSET;
   }
@@ -226,8 +224,7 @@ GA_Offset GA_Detail::getPrimitiveVertexOffset(GA_Offset prim, GA_Size i) const n
 }
 
 bool GA_Detail::getPrimitiveClosedFlag(GA_Offset prim) const noexcept {
-  const GA_PrimitiveList::Run* run =
-      myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
+  const GA_PrimitiveList::Run* run = liveRun(prim);
   return run && run->closed;
 }
 
@@ -358,9 +355,7 @@ GA_Attribute* GA_Detail::addTupleAttribute(GA_Storage storage, GA_AttributeOwner
   if (!existing) {
     // Points and vertices share one namespace: the attribute of that name on the other class
     // hands its values over and goes.
-    const bool shared = owner == GA_ATTRIB_POINT || owner == GA_ATTRIB_VERTEX;
-    const GA_AttributeOwner other = owner == GA_ATTRIB_POINT ? GA_ATTRIB_VERTEX : GA_ATTRIB_POINT;
-    GA_Attribute* clash = shared ? myDicts[other].find(scope, name) : nullptr;
+    GA_Attribute* clash = findSharedName(owner, scope, name);
     if (clash && clash == myP) {
       return nullptr;
     }
@@ -372,7 +367,7 @@ GA_Attribute* GA_Detail::addTupleAttribute(GA_Storage storage, GA_AttributeOwner
         destroyAttributeAt(owner, created);
         throw;
       }
-      destroyAttributeAt(other, clash);
+      destroyAttributeAt(clash->getOwner(), clash);
     }
     return created;
   }
@@ -656,12 +651,18 @@ GA_Attribute* GA_Detail::addLoadedAttribute(GA_Storage storage, GA_AttributeOwne
       myDicts[owner].find(GA_SCOPE_PUBLIC, name)) {
     return nullptr;
   }
-  const bool shared = owner == GA_ATTRIB_POINT || owner == GA_ATTRIB_VERTEX;
-  const GA_AttributeOwner other = owner == GA_ATTRIB_POINT ? GA_ATTRIB_VERTEX : GA_ATTRIB_POINT;
-  if (shared && myDicts[other].find(GA_SCOPE_PUBLIC, name)) {
+  if (findSharedName(owner, GA_SCOPE_PUBLIC, name)) {
     return nullptr;
   }
   return createAttribute(storage, owner, GA_SCOPE_PUBLIC, name, tuple_size, GA_Defaults(0.0));
+}
+
+GA_Attribute* GA_Detail::findSharedName(GA_AttributeOwner owner, GA_AttributeScope scope,
+                                        const UT_StringHolder& name) const {
+  if (owner != GA_ATTRIB_POINT && owner != GA_ATTRIB_VERTEX) {
+    return nullptr;
+  }
+  return myDicts[owner == GA_ATTRIB_POINT ? GA_ATTRIB_VERTEX : GA_ATTRIB_POINT].find(scope, name);
 }
 
 void GA_Detail::VertexPoints::set(size_t vertex, GA_Offset point) {

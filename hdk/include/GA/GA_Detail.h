@@ -115,8 +115,7 @@ class GA_Detail {
     // Defined here, as the index map's queries, so that walks over millions of primitives stay
     // cheap. No primitive has type number 0, GA_PRIMNONE (GA/GA_PrimitiveTypes.h, which this
     // header does not include).
-    const GA_PrimitiveList::Run* run =
-        myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
+    const GA_PrimitiveList::Run* run = liveRun(prim);
     return GA_PrimitiveTypeId(run ? run->type : 0);
   }
   // Stand-in only, for the command-line host's summary: the type of the primitive at `prim`, as
@@ -125,8 +124,7 @@ class GA_Detail {
   // [prim, end) must be active, as in a block of GA_Iterator::blockAdvance().
   GA_PrimitiveTypeId getStandInTypeStretch(GA_Offset prim, GA_Offset end,
                                            GA_Offset& stretch_end) const noexcept {
-    const GA_PrimitiveList::Run* run =
-        myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
+    const GA_PrimitiveList::Run* run = liveRun(prim);
     stretch_end = prim + 1;
     if (run == nullptr) {
       return GA_PrimitiveTypeId(0);
@@ -195,6 +193,14 @@ class GA_Detail {
   friend class GEO_Face;
   friend class GEO_PrimTetrahedron;
 
+  // The run that holds the live primitive at `prim`, or null when no primitive lives there.
+  const GA_PrimitiveList::Run* liveRun(GA_Offset prim) const noexcept {
+    return myPrimitiveMap.isOffsetActive(prim) ? myPrimitives.find(prim) : nullptr;
+  }
+  // Points and vertices share one namespace: the attribute named `name` in `scope` of the other
+  // of the two classes than `owner`, or null (always for primitives and the detail).
+  GA_Attribute* findSharedName(GA_AttributeOwner owner, GA_AttributeScope scope,
+                               const UT_StringHolder& name) const;
   // Grows the storage of one element class for the offsets [0, offset_size).
   void growElements(GA_AttributeOwner owner, GA_Offset offset_size);
   // Appends primitives of one type with the sizes of `sizes`; the vertices of all of them, in
