@@ -24,10 +24,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 echo "== building tessaly-load and the plug-in GEO_Tessaly.so (release preset, in build/release)"
-if ! tools/quiet_build.sh release tessaly-load GEO_Tessaly; then
-  echo "run_demo.sh: the build failed; its errors are above" >&2
-  exit 1
-fi
+tools/quiet_build.sh release tessaly-load GEO_Tessaly
 echo
 
 load=build/release/bin/tessaly-load

@@ -11,10 +11,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-5}
 
 echo "== building tessaly-load, GEO_Tessaly.so, msh-gen and load_stages (release preset)"
-if ! tools/quiet_build.sh release tessaly-load GEO_Tessaly msh-gen load_stages; then
-  echo "time_load.sh: the build failed; its errors are above" >&2
-  exit 1
-fi
+tools/quiet_build.sh release tessaly-load GEO_Tessaly msh-gen load_stages
 echo
 bin=build/release/bin
 dir=build/release/timing

@@ -12,14 +12,26 @@ root=$(pwd)
 
 probe_dir=$(mktemp -d)
 trap 'rm -rf "$probe_dir"' EXIT
-probe() {  # a C++ source on standard input: it must fail to compile at that level
+compiles() {  # a C++ source on standard input: whether it compiles at that level
   cat >"$probe_dir/probe.cc"
-  if g++ -std=c++17 -D_GLIBCXX_USE_CXX11_ABI=0 -include "$root/cmake/gcc9_library.h" \
-    -fsyntax-only "$probe_dir/probe.cc" 2>/dev/null; then
+  g++ -std=c++17 -D_GLIBCXX_USE_CXX11_ABI=0 -include "$root/cmake/gcc9_library.h" \
+    -fsyntax-only "$probe_dir/probe.cc" 2>/dev/null
+}
+probe() {  # a C++ source on standard input: it must fail to compile at that level
+  if compiles; then
     echo "cmake/gcc9_library.h no longer hides $1 of <charconv>" >&2
     exit 1
   fi
 }
+# The control: what GCC 9's <charconv> has compiles, so that a probe fails for the missing
+# overloads alone, not for a broken compiler or header.
+if ! compiles <<'CC'; then
+#include <charconv>
+void f(const char* p, unsigned& v) { std::from_chars(p, p + 1, v); }
+CC
+  echo "integer from_chars does not compile with cmake/gcc9_library.h forced in" >&2
+  exit 1
+fi
 probe "floating-point from_chars" <<'CC'
 #include <charconv>
 void f(const char* p, double& v) { std::from_chars(p, p + 1, v); }
