@@ -1,8 +1,5 @@
 #include "tessaly/msh/msh_reader.h"
 
-#include <cstring>
-
-#include "tessaly/pages/page_blocks.h"
 #include "tessaly/pages/shared_blocks.h"
 
 namespace tessaly {
@@ -25,17 +22,7 @@ void msh_discard_array(void* block, std::size_t bytes, std::size_t keep) noexcep
 }
 
 void* msh_grow_array(void* block, std::size_t bytes, std::size_t new_bytes) {
-  if (bytes >= kPageBlockMinBytes && page_blocks_wanted()) {
-    if (void* grown = page_block_grow_unpopulated(block, bytes, new_bytes)) {
-      return grown;
-    }
-  }
-  // A small block, or pages the system would not move: a copy into a block whose pages (when it
-  // is a large one) are provided as they are written.
-  void* grown = msh_allocate_array(new_bytes);
-  std::memcpy(grown, block, bytes);
-  msh_free_array(block, bytes);
-  return grown;
+  return shared_block_grow_unpopulated_or_throw(block, bytes, new_bytes);
 }
 
 }  // namespace tessaly

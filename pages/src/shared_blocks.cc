@@ -96,6 +96,20 @@ void* shared_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) n
   return grown;
 }
 
+void* shared_block_grow_unpopulated_or_throw(void* block, std::size_t bytes,
+                                             std::size_t new_bytes) {
+  if (is_page_block(bytes)) {
+    if (void* grown = page_block_grow_unpopulated(block, bytes, new_bytes)) {
+      return grown;
+    }
+  }
+  // A small block, one that becomes a page block, or pages the system would not move: a copy.
+  void* grown = shared_block_allocate_unpopulated_or_throw(new_bytes);
+  std::memcpy(grown, block, bytes);
+  shared_block_free(block, bytes);
+  return grown;
+}
+
 void shared_block_free(void* block, std::size_t bytes) noexcept {
   if (block == nullptr) {
     return;

@@ -61,6 +61,11 @@ void shared_block_discard(void* block, std::size_t bytes, std::size_t keep) noex
 // bytes; null when the memory cannot be had, and the block is then as it was.
 void* shared_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept;
 
+// As shared_block_grow(), for a block of shared_block_allocate_unpopulated_or_throw(): the new
+// pages (or, when the block is copied, the large new block's) are provided as they are written,
+// and a refusal of the memory throws std::bad_alloc with the block as it was.
+void* shared_block_grow_unpopulated_or_throw(void* block, std::size_t bytes, std::size_t new_bytes);
+
 // Gives back a block of any allocate form made with `bytes`. Null does nothing.
 void shared_block_free(void* block, std::size_t bytes) noexcept;
 
