@@ -49,27 +49,9 @@ class MshNodeIndex {
   // where the last term counts only when the ranked form costs less than a hash table would.
   explicit MshNodeIndex(const MshNodeSection& section);
 
-  // The slot of the node that `tag` names, or kNoSlot: its place among the section's listed
-  // nodes, counted over the blocks in file order. Slots are below slot_count(), and two
-  // different tags never share one, so a caller can keep per-node state in an array of
-  // slot_count() entries.
-  std::uint64_t find(std::uint64_t tag) const noexcept {
-    switch (kind_) {
-      case Kind::Sequential: {
-        const std::uint64_t slot = tag - first_tag_;
-        return slot < listed_ ? slot : kNoSlot;
-      }
-      case Kind::Ranked:
-        return find_ranked(tag);
-      case Kind::Hashed:
-        break;
-    }
-    return find_hashed(tag);
-  }
-
   // Calls f(find_slot) and returns what it returns, where find_slot(tag) answers as find(tag)
   // but is made for this index's form: a loop over many tags inside f takes the form's branch
-  // once, not once per tag.
+  // once, not once per tag (find() is the call for one tag).
   template <class F>
   decltype(auto) with_find(F&& f) const {
     switch (kind_) {
@@ -84,6 +66,14 @@ class MshNodeIndex {
         break;
     }
     return f([this](std::uint64_t tag) noexcept { return find_hashed(tag); });
+  }
+
+  // The slot of the node that `tag` names, or kNoSlot: its place among the section's listed
+  // nodes, counted over the blocks in file order. Slots are below slot_count(), and two
+  // different tags never share one, so a caller can keep per-node state in an array of
+  // slot_count() entries.
+  std::uint64_t find(std::uint64_t tag) const noexcept {
+    return with_find([tag](auto find_slot) noexcept { return find_slot(tag); });
   }
 
   // Whether the index reads the section's listed tags (MshNodeSection::listed_tags).
