@@ -2,14 +2,13 @@
 
 #include <limits>
 
+#include "tessaly/bridge/host_side/detail_entries.h"
+
 namespace tessaly {
 namespace {
 
-constexpr std::uint64_t kPointNumberLimit =
-    static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) + 1;
-
 std::uint64_t point_number_limit(std::uint64_t vertex_count) noexcept {
-  return vertex_count < kPointNumberLimit ? vertex_count : kPointNumberLimit;
+  return vertex_count < kHostPointLimit ? vertex_count : kHostPointLimit;
 }
 
 }  // namespace
@@ -76,7 +75,7 @@ bool faces_fit(Span<std::uint64_t> faces, std::uint64_t vertex_count) noexcept {
   while (position < faces.size()) {
     const std::uint64_t count = faces.data()[position];
     const std::uint64_t left = faces.size() - position - 1;
-    if (count > left || count >= kPointNumberLimit) {
+    if (count > left || count >= kHostPointLimit) {
       return false;
     }
     if (!point_numbers_fit(faces.subspan(position + 1, static_cast<std::size_t>(count)),

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "tessaly/bridge/host_side/detail_entries.h"
+
 class GEO_Detail;
 
 namespace tessaly {
@@ -27,9 +29,8 @@ namespace tessaly {
 // throws.
 bool load_msh_into_detail(GEO_Detail& detail, std::string_view bytes) noexcept;
 
-// The most points one load can add: the host's primitive builder takes signed 32-bit point
-// numbers, 0 to 2^31 - 1, relative to the first new point.
-constexpr std::uint64_t kMaxLoadPoints = std::uint64_t{1} << 31;
+// The most points one load can add: as many as the host's primitive builder can number.
+constexpr std::uint64_t kMaxLoadPoints = kHostPointLimit;
 
 // The error a load leaves when its tetrahedra use `nodes` nodes, more than kMaxLoadPoints; empty
 // when the host can number that many.

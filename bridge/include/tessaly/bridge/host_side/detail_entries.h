@@ -27,6 +27,10 @@ class GEO_Detail;
 
 namespace tessaly {
 
+// The most points one build can number: the host's primitive builders take signed 32-bit point
+// numbers, 0 to 2^31 - 1, relative to the first new point.
+constexpr std::uint64_t kHostPointLimit = std::uint64_t{1} << 31;
+
 // Points, then the tetrahedra and polygons of each cell block in block order (one host block
 // call per cell block; a block of zero cells builds nothing), then the CELL attributes from the
 // first primitive built, CELLVERTEX from the first vertex built and VERTEX from the first point
