@@ -283,11 +283,12 @@ bool keep_text_node_tags(MshCursor& c, const char* tags_at, std::uint64_t n, Msh
   return true;
 }
 
-// Appends `count` doubles to `values`.
+// Appends `count` doubles to `values`: the x, y, z of count / 3 nodes, so that the array's room
+// stays whole nodes.
 bool read_doubles(MshCursor& c, MshVector<double>& values, std::uint64_t count) {
   const std::size_t base = values.size();
   if (!c.binary()) {
-    values.reserve_more(count);
+    values.reserve_more(count, 3);
     double* const out = values.data() + base;
     const std::uint64_t stretch = text_stretch(1);
     const char* p = c.pos();
@@ -304,7 +305,7 @@ bool read_doubles(MshCursor& c, MshVector<double>& values, std::uint64_t count) 
   if (c.remaining() / 8 < count) {
     return c.truncated();
   }
-  values.reserve_more(count);
+  values.reserve_more(count, 3);
   values.populate(base, count);
   double* const out = values.data() + base;
   std::memcpy(out, c.pos(), count * 8);
@@ -594,8 +595,9 @@ bool read_element_tags(MshCursor& c, std::uint64_t n, std::uint32_t per, MshElem
     return read;
   }
   // What the 32-bit read wrote of this block is not wanted: its memory goes before the block's
-  // tags are read again at twice the width.
-  section.narrow_tags.discard_past(section.narrow_tags.size());
+  // tags are read again at twice the width (but for the stretch that the next block's 32-bit
+  // read writes into).
+  section.narrow_tags.discard_written_past(section.narrow_tags.size());
   c.set_pos(first);
   record.wide = 1;
   return append_elements(c, n, per, section.wide_tags, wide, record);

@@ -154,13 +154,17 @@ class MshVector {
 
   // Room for `count` more elements. A section's flat arrays grow by this, block by block: by at
   // least half of what they hold, so that many small blocks cost few moves, and a large array
-  // moves by remapping its pages, so that growing it costs no copy and no second array.
-  void reserve_more(std::size_t count) {
+  // moves by remapping its pages, so that growing it costs no copy and no second array. Where
+  // the size and `count` are multiples of `unit`, so is the capacity afterwards (the node
+  // coordinates, x, y, z per node, keep room for whole nodes: the import turns their block into
+  // one of positions).
+  void reserve_more(std::size_t count, std::size_t unit = 1) {
     if (count > capacity_ - size_) {
       if (count > kMaxCount - size_) {
         throw std::bad_alloc();
       }
-      const std::size_t half = std::min(size_ / 2, kMaxCount - size_);
+      std::size_t half = std::min(size_ / 2, kMaxCount - size_);
+      half -= half % unit;
       grow_in_place(size_ + std::max(count, half));
     }
   }
@@ -218,6 +222,20 @@ class MshVector {
     }
     msh_discard_array(data_, capacity_ * sizeof(T), count * sizeof(T));
     populated_ = std::min(populated_, count);
+  }
+
+  // Gives back the memory that writes past the first `count` elements took, but keeps the
+  // stretch that a populate() from `count` on would ask for: for an array whose tail was written
+  // and is not wanted (a block read again into the other array) and whose next writes start at
+  // `count`. Giving that stretch back too would have each of many small blocks ask for it again.
+  void discard_written_past(std::size_t count) noexcept {
+    if (count >= capacity_) {
+      return;
+    }
+    const std::size_t keep = count + std::min(capacity_ - count, kPopulateAheadBytes / sizeof(T));
+    if (keep < populated_) {
+      discard_past(keep);
+    }
   }
 
   // Gives up the block (see MshArrayParts); the array is empty afterwards.
