@@ -12,6 +12,7 @@
 
 #include "io/msh_tag_hash.h"
 #include "tessaly/meshlib/msh_import.h"
+#include "tessaly/meshlib/msh_node_index.h"
 #include "tessaly/msh_gen/generator.h"
 #include "tessaly/pages/page_blocks.h"
 #include "tessaly/testing/expected_tets.h"
@@ -93,14 +94,72 @@ void PrintTo(const ResolveCase& c, std::ostream* out) {
 
 class ResolveNodeTag : public ::testing::TestWithParam<ResolveCase> {};
 
+// The slot that the index gives `tag`, through the lookup that the conversion's loops use.
+std::uint64_t slot_of(const MshNodeIndex& index, std::uint64_t tag) {
+  return index.with_find([tag](auto find_slot) { return find_slot(tag); });
+}
+
+std::optional<Position> resolve(const MshNodeIndex& index, std::uint64_t tag) {
+  const std::uint64_t slot = slot_of(index, tag);
+  if (slot == MshNodeIndex::kNoSlot) {
+    return std::nullopt;
+  }
+  EXPECT_LT(slot, index.slot_count()) << "tag " << tag;
+  return index.coordinates(slot);
+}
+
 TEST_P(ResolveNodeTag, NamesTheNodeListedWithTheTag) {
   const ParsedMsh parsed = parse(mesh_with_nodes(GetParam().blocks));
   ASSERT_TRUE(parsed.nodes.has_value());
   const MshNodeIndex index(*parsed.nodes);
   for (const Expect& e : GetParam().expect) {
-    EXPECT_EQ(resolve_node_tag(index, e.tag), e.node) << "tag " << e.tag;
-    EXPECT_EQ(resolve_node_tag(*parsed.nodes, e.tag), e.node) << "tag " << e.tag;
+    EXPECT_EQ(resolve(index, e.tag), e.node) << "tag " << e.tag;
   }
+}
+
+constexpr std::uint64_t kFar = std::uint64_t{1} << 40;
+
+// `count` tags far apart (a hashed index), each named in `expect` at its listing, and the tags
+// between them, which no block lists.
+ResolveCase sparse_tags(std::size_t count) {
+  ResolveCase c{"Hashed" + std::to_string(count) + "SparseTags", {{}}, {}};
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint64_t tag = (i + 1) * kFar;
+    c.blocks[0].push_back(tag);
+    c.expect.push_back({tag, listed_at(tag, 0, i)});
+    c.expect.push_back({tag + 1, {}});
+  }
+  return c;
+}
+
+// Tags that differ only above their low 32 bits, and one more that no block lists.
+ResolveCase tags_sharing_low_bits() {
+  ResolveCase c{"TagsSharingTheirLow32Bits", {{}}, {}};
+  for (std::uint64_t k = 0; k < 64; ++k) {
+    const std::uint64_t tag = 1 + (k << 32);
+    c.blocks[0].push_back(tag);
+    c.expect.push_back({tag, listed_at(tag, 0, k)});
+  }
+  c.expect.push_back({1 + (std::uint64_t{64} << 32), {}});
+  return c;
+}
+
+// A hashed index of many sparse tags over two blocks, the second listing some again.
+ResolveCase many_sparse_tags() {
+  ResolveCase c{"HashedManySparseTagsOverTwoBlocks", {{}, {}}, {}};
+  for (std::uint64_t i = 0; i < 1000; ++i) {
+    c.blocks[0].push_back(7 + i * kFar);
+  }
+  for (std::uint64_t i = 0; i < 1000; i += 3) {
+    c.blocks[1].push_back(7 + i * kFar);
+  }
+  c.blocks[1].push_back(3);
+  for (std::uint64_t i = 0; i < 1000; i += 7) {
+    c.expect.push_back({7 + i * kFar, listed_at(7 + i * kFar, 0, i)});
+    c.expect.push_back({8 + i * kFar, {}});
+  }
+  c.expect.push_back({3, listed_at(3, 1, c.blocks[1].size() - 1)});
+  return c;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,6 +229,51 @@ INSTANTIATE_TEST_SUITE_P(
                      {12, listed_at(12, 1, 2)},
                      {13, {}},
                      {9, {}}}},
+        // Blocks whose tags run on, beside a far tag (a hashed index): runs that overlap,
+        // nest or repeat one another, and a run and a listed tag that share a tag, in either
+        // order. A tag names its first listing.
+        ResolveCase{"HashedOverlappingRuns",
+                    {tag_run(10, 5), tag_run(12, 5), {kFar}},
+                    {{10, listed_at(10, 0, 0)},
+                     {12, listed_at(12, 0, 2)},
+                     {14, listed_at(14, 0, 4)},
+                     {15, listed_at(15, 1, 3)},
+                     {16, listed_at(16, 1, 4)},
+                     {kFar, listed_at(kFar, 2, 0)},
+                     {9, {}},
+                     {17, {}}}},
+        ResolveCase{"HashedRunsRepeatedAndNested",
+                    {tag_run(1, 9), tag_run(1, 9), tag_run(3, 2), tag_run(1, 9), {kFar}},
+                    {{1, listed_at(1, 0, 0)},
+                     {4, listed_at(4, 0, 3)},
+                     {9, listed_at(9, 0, 8)},
+                     {kFar, listed_at(kFar, 4, 0)},
+                     {0, {}},
+                     {10, {}}}},
+        ResolveCase{"HashedRunInsideALaterLongerRun",
+                    {tag_run(20, 2), tag_run(1, 100), {kFar, 50}},
+                    {{20, listed_at(20, 0, 0)},
+                     {21, listed_at(21, 0, 1)},
+                     {19, listed_at(19, 1, 18)},
+                     {22, listed_at(22, 1, 21)},
+                     {1, listed_at(1, 1, 0)},
+                     {100, listed_at(100, 1, 99)},
+                     {50, listed_at(50, 1, 49)},
+                     {101, {}}}},
+        ResolveCase{"HashedListedBeforeARun",
+                    {{11, kFar}, tag_run(10, 3)},
+                    {{11, listed_at(11, 0, 0)},
+                     {10, listed_at(10, 1, 0)},
+                     {12, listed_at(12, 1, 2)},
+                     {kFar, listed_at(kFar, 0, 1)}}},
+        ResolveCase{"HashedRunBeforeListed",
+                    {tag_run(10, 3), {11, kFar}, tag_run(kMaxTag - 1, 2)},
+                    {{11, listed_at(11, 0, 1)},
+                     {kFar, listed_at(kFar, 1, 1)},
+                     {kMaxTag, listed_at(kMaxTag, 2, 1)},
+                     {kMaxTag - 2, {}}}},
+        sparse_tags(6), sparse_tags(7), sparse_tags(8), sparse_tags(12), sparse_tags(13),
+        sparse_tags(16), tags_sharing_low_bits(), many_sparse_tags(),
         ResolveCase{"RankedOverAWideRange",
                     {{1, 5, 9, 13}, {200, 5}},
                     {{1, listed_at(1, 0, 0)},
@@ -200,11 +304,10 @@ TEST(MshNodeIndex, SizeFollowsTheNodeCountNotTheTagValues) {
     for (const Tags& b : blocks) {
       listed += b.size();
     }
-    EXPECT_EQ(index.node_count(), listed);
     EXPECT_LE(index.slot_count(), std::max<std::uint64_t>(8, 4 * listed));
     for (const Tags& b : blocks) {
       for (std::uint64_t tag : b) {
-        const std::uint64_t slot = index.find(tag);
+        const std::uint64_t slot = slot_of(index, tag);
         ASSERT_NE(slot, MshNodeIndex::kNoSlot) << tag;
         EXPECT_LT(slot, index.slot_count());
       }
@@ -216,10 +319,9 @@ TEST(MshNodeIndex, DifferentTagsHaveDifferentSlots) {
   const ParsedMsh parsed = parse(mesh_with_nodes({{10, 20, 30, 20}, {40, 10}}));
   ASSERT_TRUE(parsed.nodes.has_value());
   const MshNodeIndex index(*parsed.nodes);
-  EXPECT_EQ(index.node_count(), 4u);
   std::map<std::uint64_t, std::uint64_t> tag_of_slot;
   for (std::uint64_t tag : {10, 20, 30, 40}) {
-    EXPECT_TRUE(tag_of_slot.emplace(index.find(tag), tag).second) << tag;
+    EXPECT_TRUE(tag_of_slot.emplace(slot_of(index, tag), tag).second) << tag;
   }
 }
 
@@ -270,17 +372,18 @@ void expect_same_mesh(const UnstructuredMesh& got, const UnstructuredMesh& want)
   EXPECT_EQ(value_cache_len(got.value_cache), 0u);
 }
 
-MshTetrahedra convert_direct(ParsedMsh parsed) {
-  Result<MshTetrahedra, MshImportError> result = msh_tetrahedra_from_owned_msh(std::move(parsed));
+MshTetrahedra<std::uint32_t> convert_direct(ParsedMsh parsed) {
+  Result<MshTetrahedra<std::uint32_t>, MshImportError> result =
+      msh_tetrahedra_from_owned_msh(std::move(parsed));
   if (!result.is_ok()) {
     ADD_FAILURE() << "the direct conversion failed";
-    return MshTetrahedra();
+    return MshTetrahedra<std::uint32_t>();
   }
   return std::move(result).take_value();
 }
 
 // The load's direct form agrees with the mesh: the same points, cell blocks and numbers.
-void expect_same_tetrahedra(const MshTetrahedra& got, const UnstructuredMesh& want) {
+void expect_same_tetrahedra(const MshTetrahedra<std::uint32_t>& got, const UnstructuredMesh& want) {
   EXPECT_EQ(to_vector(got.positions), to_vector(want.positions));
   EXPECT_EQ(Tags(got.point_numbers.begin(), got.point_numbers.end()),
             to_vector(want.cells.indices));
@@ -489,6 +592,27 @@ TEST(UnstructuredMeshFromMsh, FailsWithoutANodeOrAnElementSection) {
   EXPECT_EQ(message_of(unstructured_mesh_from_owned_msh(ParsedMsh{})), nodes_missing);
 }
 
+// The load's form reads a missing section as an empty one: without nodes, the first tag is
+// unlisted; without elements, there are no tetrahedra.
+TEST(MshTetrahedraFromOwnedMsh, ReadsAMissingSectionAsEmpty) {
+  GenMesh file = mesh_with_nodes({{1, 2, 3, 4}});
+  add_tets(file, {2, 1, 3, 4});
+  ParsedMsh no_nodes = parse(file);
+  no_nodes.nodes.reset();
+  EXPECT_EQ(message_of(msh_tetrahedra_from_owned_msh(std::move(no_nodes))), unlisted_tag(1, 1, 2));
+  for (const bool with_nodes : {true, false}) {
+    ParsedMsh without_elements = parse(file);
+    without_elements.elements.reset();
+    if (!with_nodes) {
+      without_elements.nodes.reset();
+    }
+    const MshTetrahedra<std::uint32_t> none = convert_direct(std::move(without_elements));
+    EXPECT_TRUE(none.positions.empty());
+    EXPECT_TRUE(none.cell_counts.empty());
+    EXPECT_TRUE(none.point_numbers.empty());
+  }
+}
+
 // With 32-bit tags first and 64-bit ones after, the load's numbers take the 32-bit array's
 // place; an unlisted tag in either block is named as it is written.
 TEST(UnstructuredMeshFromMsh, FailsOnAnUnlistedTagInBlocksOfBothWidths) {
@@ -539,7 +663,7 @@ TEST(UnstructuredMeshFromOwnedMsh, TheOnlyTetrahedronBlocksArrayBecomesThePointN
   ASSERT_TRUE(parsed.elements.has_value());
   ASSERT_TRUE(parsed.elements->blocks()[1].node_tags.narrow());
   const std::uint32_t* tags = parsed.elements->narrow_tags.data();
-  const MshTetrahedra direct = convert_direct(std::move(parsed));
+  const MshTetrahedra<std::uint32_t> direct = convert_direct(std::move(parsed));
   EXPECT_EQ(direct.point_numbers.data(), tags);
   const UnstructuredMesh mesh = convert_owned(parse(file));
   expect_same_tetrahedra(direct, mesh);
@@ -579,7 +703,7 @@ TEST(UnstructuredMeshFromOwnedMsh, ALargeBlockChangesHandsAndIsFreedByTheMesh) {
           tags = parsed.elements->narrow_tags.data();
         }
       }
-      const MshTetrahedra direct = convert_direct(std::move(parsed));
+      const MshTetrahedra<std::uint32_t> direct = convert_direct(std::move(parsed));
       EXPECT_EQ(direct.point_numbers.data(), tags);
       const UnstructuredMesh mesh = convert_owned(parse(file));
       expect_same_tetrahedra(direct, mesh);

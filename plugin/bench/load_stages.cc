@@ -1,6 +1,7 @@
 // The load of one file in a fresh process, cut into its stages: the stream's getAll, the reader,
-// the conversion into a mesh, the release of the parsed file, the host-side build, and the
-// release of the tetrahedra, of the detail and of the large blocks kept for reuse during the load.
+// the conversion into a mesh, the release of the parsed file and of the large blocks kept for
+// reuse by the reader and the conversion, the host-side build, and the release of the tetrahedra
+// and of the detail.
 // A load in a new process pays for every page of memory it touches for the first time, which a
 // benchmark that repeats the load in one process hides; run this program several times
 // (tools/time_load.sh does) to see that cost.
@@ -41,9 +42,9 @@ constexpr const char* kFigures =
     "  read         parse_msh\n"
     "  convert      the node tags resolved into point numbers (the parsed file taken over)\n"
     "  free parsed  what is left of the parsed file released\n"
+    "  free kept    the large blocks kept for reuse by the reader and the conversion released\n"
     "  build        the points and tetrahedra appended to the host detail\n"
-    "  free mesh, free detail, free kept  the tetrahedra, the detail and the large blocks kept\n"
-    "               for reuse during the load released\n"
+    "  free mesh, free detail  the tetrahedra and the detail released\n"
     "  total        all of these, which the whole process pays for each page it touches first\n";
 
 }  // namespace
@@ -92,10 +93,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "load_stages: cannot convert %s\n", argv[1]);
     return 1;
   }
-  auto mesh = std::make_unique<tessaly::MshTetrahedra>(std::move(converted).take_value());
+  auto mesh =
+      std::make_unique<tessaly::MshTetrahedra<std::uint32_t>>(std::move(converted).take_value());
   const double convert = ms_since(start);
   parsed.reset();
   const double release_parsed = ms_since(start);
+  // As the load routine: what is kept goes back before the host builds.
+  reuse.reset();
+  const double release_kept = ms_since(start);
 
   auto detail = std::make_unique<GU_Detail>();
   if (!tessaly::add_tetrahedron_blocks_to_detail(*detail, mesh->positions, mesh->cell_counts,
@@ -110,14 +115,12 @@ int main(int argc, char** argv) {
   const double release_mesh = ms_since(start);
   detail.reset();
   const double release_detail = ms_since(start);
-  reuse.reset();
-  const double release_kept = ms_since(start);
   const double total = ms_since(first);
 
   std::printf(
       "%lld points, %lld prims | getAll %6.1f  read %6.1f  convert %6.1f  free parsed %5.1f  "
-      "build %6.1f  free mesh %5.1f  free detail %5.1f  free kept %5.1f | total %6.1f ms\n",
-      points, prims, get_all, read, convert, release_parsed, build, release_mesh, release_detail,
-      release_kept, total);
+      "free kept %5.1f  build %6.1f  free mesh %5.1f  free detail %5.1f | total %6.1f ms\n",
+      points, prims, get_all, read, convert, release_parsed, release_kept, build, release_mesh,
+      release_detail, total);
   return 0;
 }

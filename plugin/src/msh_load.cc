@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -104,47 +105,61 @@ std::string too_many_points_error(std::uint64_t nodes) {
          std::to_string(kMaxLoadPoints) + " points that the host's primitive builder can number";
 }
 
-bool load_msh_into_detail(GEO_Detail& detail, std::string_view bytes) noexcept {
+namespace {
+
+// The file's tetrahedra, converted for the host's builder; nothing when the load ends here, with
+// its message on the host's error manager and `succeeded` telling whether it succeeds (a usable
+// file without tetrahedra) or fails.
+std::optional<MshTetrahedra<std::uint32_t>> tetrahedra_of(std::string_view bytes, bool& succeeded) {
   // The large blocks freed along the way (the parsed file's arrays, once converted) serve the
-  // later stages (the builder's buffers) instead of going back to the system and being asked
-  // for again; whatever is left goes back when the load ends.
+  // later requests of the reader and the conversion instead of going back to the system and being
+  // asked for again. What is kept goes back when this returns: the host builds in memory of its
+  // own, which cannot reuse it.
   const PageBlockReuse reuse;
+  succeeded = false;
   MshParseResult parsed = parse_msh(bytes);
   if (!parsed.ok()) {
     UTgetErrorManager()->commonError(UT_ERROR_JUST_STRING, parsed.error()->message.c_str());
-    return false;
+    return std::nullopt;
   }
   ParsedMsh& file = *parsed.parsed();
   if (!holds_tetrahedra(file)) {
     // Gmsh writes a file without $Nodes or $Elements for a geometry not meshed yet, and reads
     // it as empty: the load succeeds with nothing added, and says why.
     UTgetErrorManager()->commonWarning(UT_ERROR_JUST_STRING, no_tetrahedra_warning(file).c_str());
-    return true;
-  }
-  if (!file.nodes.has_value()) {
-    // No node is listed, so the conversion refuses the first tetrahedron by its node tag.
-    MshNodeSection& empty = file.nodes.emplace();
-    empty.sequential_tags = true;
+    succeeded = true;
+    return std::nullopt;
   }
   // The direct road: the host gets exactly what the mesh library's road gives (the same file as
   // an UnstructuredMesh through add_mesh_to_detail), from 32-bit point numbers that need no
   // index list of 64 bits and no narrowed copy of one. The conversion takes the parsed file over
   // (and keeps one of its arrays as the point numbers); the rest is released before it returns,
   // so before the builder runs.
-  Result<MshTetrahedra, MshImportError> converted = msh_tetrahedra_from_owned_msh(std::move(file));
+  Result<MshTetrahedra<std::uint32_t>, MshImportError> converted =
+      msh_tetrahedra_from_owned_msh(std::move(file));
   if (converted.is_err()) {
     const std::string message(converted.error().text());
     UTgetErrorManager()->commonError(UT_ERROR_JUST_STRING, message.c_str());
-    return false;
+    return std::nullopt;
   }
-  const MshTetrahedra tets = std::move(converted).take_value();
-  const std::string too_many = too_many_points_error(tets.positions.size());
+  return std::move(converted).take_value();
+}
+
+}  // namespace
+
+bool load_msh_into_detail(GEO_Detail& detail, std::string_view bytes) noexcept {
+  bool succeeded = false;
+  const std::optional<MshTetrahedra<std::uint32_t>> tets = tetrahedra_of(bytes, succeeded);
+  if (!tets.has_value()) {
+    return succeeded;
+  }
+  const std::string too_many = too_many_points_error(tets->positions.size());
   if (!too_many.empty()) {
     UTgetErrorManager()->commonError(UT_ERROR_JUST_STRING, too_many.c_str());
     return false;
   }
-  if (!add_tetrahedron_blocks_to_detail(detail, tets.positions, tets.cell_counts,
-                                        tets.point_numbers)) {
+  if (!add_tetrahedron_blocks_to_detail(detail, tets->positions, tets->cell_counts,
+                                        tets->point_numbers)) {
     // Every number the conversion writes names one of its points, and the points were counted
     // above: the builder has no reason left to refuse them.
     UTgetErrorManager()->commonError(UT_ERROR_JUST_STRING,

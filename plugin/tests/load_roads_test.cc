@@ -201,6 +201,13 @@ const FileCase kFiles[] = {
        GenMesh mesh = with_nodes({{3, 7, 9, 11}});
        return with_tets(mesh, {7, 3, 9, 7, 9, 3, 7, 3});
      }},
+    // A block of three nodes, then one: the coordinates' array grows by less than half, and
+    // keeps room for whole nodes.
+    {"OddBlockThenOneNode",
+     [] {
+       GenMesh mesh = with_nodes({{1, 2, 3}, {4}});
+       return with_tets(mesh, {4, 3, 2, 1});
+     }},
     {"EmptyTetBlocks",
      [] {
        GenMesh mesh = with_nodes({{1, 2, 3, 4, 5}});
@@ -250,6 +257,28 @@ const FileCase kFiles[] = {
        with_tets(mesh, {1, 2, 3, 4});
        with_tets(mesh, {kTwoTo32, 2, 3, kTwoTo32 + 7});
        return with_tets(mesh, {4, 3, 2, 1});
+     },
+     true},
+    // A second and a third 64-bit block after a 32-bit one: the 32-bit array takes the numbers
+    // of them all.
+    {"NarrowThenTwoWideBlocks",
+     [] {
+       GenMesh mesh = with_nodes({{1, 2, 3, 4}, {kTwoTo32, kTwoTo32 + 1}});
+       with_tets(mesh, {1, 2, 3, 4});
+       with_tets(mesh, {kTwoTo32, 1, 2, 3});
+       return with_tets(mesh, {kTwoTo32 + 1, 2, 3, kTwoTo32});
+     },
+     true},
+    // 64-bit blocks before 32-bit ones, whose numbers then land past their own tags until they
+    // are moved, with a block of another type between them.
+    {"WideBlocksBeforeNarrowOnes",
+     [] {
+       GenMesh mesh = with_nodes({{1, 2, 3, 4, 5, 6}, {kTwoTo32}});
+       with_tets(mesh, {kTwoTo32, 1, 2, 3, 4, 5, 6, kTwoTo32});
+       with_tets(mesh, {6, 5, 4, 3, 2, 1, 6, 5, 4, 3, 2, 1});
+       with_elements(mesh, 2, 3, {1, 2, 3});
+       with_tets(mesh, {kTwoTo32, 6, 1, 5});
+       return with_tets(mesh, {1, 3, 5, 6, 2, 4, 6, 1});
      },
      true},
     // In text, a first tag of 17 digits before a tag of 2^32 in the same block.
@@ -349,6 +378,59 @@ INSTANTIATE_TEST_SUITE_P(AllEncodings, BytesOnBothRoads,
                          ::testing::Combine(::testing::ValuesIn(kByteCases),
                                             ::testing::ValuesIn(all_msh_encodings())),
                          case_name<ByteCase>);
+
+// Files whose arrays pass a megabyte, where the reader's arrays and the mesh side's blocks are
+// page blocks (outside the sanitizers) whose unused parts go back to the system: both roads load
+// them, alike. In text and in binary only, since they are large.
+struct LargeCase {
+  const char* name;
+  GenMesh (*make)();
+};
+
+void PrintTo(const LargeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const LargeCase kLargeFiles[] = {
+    // More than a megabyte of coordinates, which the direct road turns into positions in place.
+    {"PastAMegabyteOfCoordinates", [] { return generated(GenTagOrder::Sequential, 1, 1, 35); }},
+    // More than a megabyte of 32-bit tags, then a block read again in 64 bits.
+    {"LargeNarrowBlockThenAWideOne",
+     [] {
+       GenMesh mesh = with_nodes({{1, 2, 3, 4, 5, 6, 7, 8, kTwoTo32}});
+       Tags tags(400000);
+       for (std::size_t i = 0; i < tags.size(); ++i) {
+         tags[i] = 1 + (i * 5 + i / 4) % 8;
+       }
+       with_tets(mesh, std::move(tags));
+       return with_tets(mesh, {kTwoTo32, 1, 2, 3});
+     }},
+};
+
+class LargeFilesOnBothRoads : public ::testing::TestWithParam<std::tuple<LargeCase, Encoding>> {};
+
+TEST_P(LargeFilesOnBothRoads, LoadAlike) {
+  const auto& [file, encoding] = GetParam();
+  const std::string bytes = write_msh(file.make(), encoding.format);
+  const Outcome direct = direct_road(bytes);
+  EXPECT_EQ(direct.refusal, "");
+  expect_same(direct, library_road(bytes));
+}
+
+std::vector<std::tuple<LargeCase, Encoding>> large_files_and_encodings() {
+  std::vector<std::tuple<LargeCase, Encoding>> pairs;
+  for (const LargeCase& file : kLargeFiles) {
+    for (const Encoding& encoding : all_msh_encodings()) {
+      if (!encoding.format.binary || (encoding.format.data_size == 8 && !encoding.format.swap)) {
+        pairs.emplace_back(file, encoding);
+      }
+    }
+  }
+  return pairs;
+}
+
+INSTANTIATE_TEST_SUITE_P(TextAndBinary, LargeFilesOnBothRoads,
+                         ::testing::ValuesIn(large_files_and_encodings()), case_name<LargeCase>);
 
 // The direct road's builder refuses, as the unstructured one does, numbers that name no point
 // and counts that do not add up to the numbers; it then adds nothing at all.

@@ -1,14 +1,14 @@
 #include "tessaly/meshlib/msh_import.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "tessaly/chunked/cell_blocks.h"
+#include "tessaly/meshlib/msh_node_index.h"
 #include "tessaly/values/alloc.h"
 #include "tessaly/values/fatal.h"
-#include "tessaly/values/span.h"
 #include "tessaly/values/text_sink.h"
 
 namespace tessaly {
@@ -27,6 +27,8 @@ struct TetrahedronBlocks {
   std::uint64_t blocks = 0;
   std::uint64_t tetrahedra = 0;
   std::uint64_t wide_blocks = 0;
+
+  std::uint64_t numbers() const { return checked_mul(tetrahedra, kTetrahedronNodes); }
 };
 
 TetrahedronBlocks count_tetrahedron_blocks(const MshElementSection& elements) {
@@ -46,7 +48,14 @@ MshImportError import_error(const StringSink& text) {
   return MshImportError{byte_string_copy(text.view())};
 }
 
-MshImportError missing_section(std::string_view name) {
+// The library's conversions need both sections.
+std::optional<MshImportError> missing_section(const ParsedMsh& parsed) {
+  const char* name = !parsed.nodes.has_value()      ? "$Nodes"
+                     : !parsed.elements.has_value() ? "$Elements"
+                                                    : nullptr;
+  if (name == nullptr) {
+    return std::nullopt;
+  }
   StringSink text;
   text.write("the file has no ");
   text.write(name);
@@ -81,12 +90,20 @@ UnstructuredMesh mesh_of(Vec<Position> positions, CellBlocks cells, Vec<CellType
   return mesh;
 }
 
-UnstructuredMesh mesh_without_cells() {
-  return mesh_of(Vec<Position>(), cell_blocks_from_counts({}, {}, Vec<std::uint64_t>()),
-                 Vec<CellType>());
+UnstructuredMesh tetrahedron_mesh(MshTetrahedra<std::uint64_t> tets) {
+  if (tets.cell_counts.empty()) {
+    return mesh_of(Vec<Position>(), cell_blocks_from_counts({}, {}, Vec<std::uint64_t>()),
+                   Vec<CellType>());
+  }
+  const std::size_t blocks = tets.cell_counts.size();
+  const Vec<std::uint64_t> sizes = Vec<std::uint64_t>::filled(blocks, kTetrahedronNodes);
+  CellBlocks cells =
+      cell_blocks_from_counts(sizes, tets.cell_counts, std::move(tets.point_numbers));
+  return mesh_of(std::move(tets.positions), std::move(cells),
+                 Vec<CellType>::filled(blocks, CellType::Tetrahedron));
 }
 
-// Point numbers by node tag, in order of first reference, and the positions of those points.
+// Point numbers by node slot, in order of first reference, and the positions of those points.
 // Each slot's point number is kept in 32 bits while the slots are fewer than 2^32 - 1 (then so
 // are the points), else in 64.
 class PointNumbering {
@@ -103,8 +120,7 @@ class PointNumbering {
   // Writes the point number of tags[i] to out[i] for every i below `count`, numbering the nodes
   // not met before. `out` may start where `tags` does, or before it in the same array (an Out
   // no wider than a Tag): each tag is read before its number is written, and a number never
-  // lands past the tag it comes from.
-  // Narrow numbers keep the low bits of the point number.
+  // lands past the tag it comes from. Narrow numbers keep the low bits of the point number.
   // Returns `count`, or the position of the first tag that no node block lists (the entries
   // before it are written then, that one is not). The bytes are read and written as bytes,
   // since tags and numbers may share them.
@@ -114,15 +130,23 @@ class PointNumbering {
                    : number_with(wide_point_of_.data(), tags, count, out);
   }
 
+  // The same for an element block's tags, of either width.
+  template <class Out>
+  std::size_t number_block(const MshTagSpan& tags, Out* out) {
+    return tags.narrow() ? number(tags.narrow_tags().data(), tags.size(), out)
+                         : number(tags.wide_tags().data(), tags.size(), out);
+  }
+
   // The positions of the points numbered, in a list of their own.
   Vec<Position> gather_positions() const {
     return narrow_ ? gather_with(narrow_point_of_) : gather_with(wide_point_of_);
   }
 
-  // The same, made in place of the index's coordinates (the section's array, x, y, z per slot),
-  // which the caller owns and hands over: each point's node moves to the place of its number
-  // (points are at most as many as slots), along the cycles of the moves, so that every node is
-  // read before another takes its place. The numbering is spent afterwards.
+  // The same, made in place of the index's coordinates (the section's array, x, y, z per slot,
+  // whose room holds whole nodes), which the caller owns and hands over: each point's node moves
+  // to the place of its number (points are at most as many as slots), along the cycles of the
+  // moves, so that every node is read before another takes its place. The numbering is spent
+  // afterwards.
   Vec<Position> positions_in_place(MshVector<double>& coordinates) {
     return narrow_ ? in_place_with(narrow_point_of_, coordinates)
                    : in_place_with(wide_point_of_, coordinates);
@@ -178,6 +202,7 @@ class PointNumbering {
   template <class Point>
   Vec<Position> in_place_with(Vec<Point>& point_of, MshVector<double>& coordinates) {
     TESSALY_ASSERT_EQ(coordinates.size(), 3 * point_of.size());
+    TESSALY_ASSERT_EQ(coordinates.capacity() % 3, 0);
     Position* const nodes = reinterpret_cast<Position*>(coordinates.data());
     Point* const point_of_slot = point_of.data();
     for (std::uint64_t start = 0; start < point_of.size(); ++start) {
@@ -216,234 +241,235 @@ class PointNumbering {
   std::uint64_t points_ = 0;
 };
 
-// The point numbers of a block's tags, of either width, written to `out`; the count numbered,
-// as PointNumbering::number gives it.
-template <class Out>
-std::size_t number_block(PointNumbering& numbering, const MshTagSpan& tags, Out* out) {
-  return tags.narrow() ? numbering.number(tags.narrow_tags().data(), tags.narrow_tags().size(), out)
-                       : numbering.number(tags.wide_tags().data(), tags.wide_tags().size(), out);
-}
-
-UnstructuredMesh tetrahedron_mesh(Vec<Position> positions, Vec<std::uint64_t> cell_counts,
-                                  Vec<std::uint64_t> indices) {
-  const std::size_t blocks = cell_counts.size();
-  const Vec<std::uint64_t> sizes = Vec<std::uint64_t>::filled(blocks, kTetrahedronNodes);
-  CellBlocks cells = cell_blocks_from_counts(sizes, cell_counts, std::move(indices));
-  return mesh_of(std::move(positions), std::move(cells),
-                 Vec<CellType>::filled(blocks, CellType::Tetrahedron));
-}
-
-}  // namespace
-
-Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const ParsedMsh& parsed) {
-  if (!parsed.nodes.has_value()) {
-    return missing_section("$Nodes");
-  }
-  if (!parsed.elements.has_value()) {
-    return missing_section("$Elements");
-  }
-  const MshElementSection& elements = *parsed.elements;
-  const TetrahedronBlocks counted = count_tetrahedron_blocks(elements);
-  if (counted.tetrahedra == 0) {
-    return mesh_without_cells();
-  }
-
-  const MshNodeIndex index(*parsed.nodes);
-  const std::uint64_t index_count = checked_mul(counted.tetrahedra, kTetrahedronNodes);
-  PointNumbering numbering(index);
-  // Written through a pointer; the length is set once all indices are in.
-  Vec<std::uint64_t> indices = Vec<std::uint64_t>::with_capacity(index_count);
-  std::uint64_t* next_index = indices.data();
-  Vec<std::uint64_t> cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
-  for (std::size_t b = 0; b < elements.block_count(); ++b) {
-    const MshElementBlock block = elements.block(b);
-    if (!is_tetrahedron_block(block)) {
-      continue;
-    }
-    const std::size_t numbered = number_block(numbering, block.node_tags, next_index);
-    if (numbered != block.node_tags.size()) {
-      return unlisted_tag(block, b, numbered);
-    }
-    next_index += block.node_tags.size();
-    cell_counts.push_back(block.element_count);
-  }
-  RawParts<std::uint64_t> filled = indices.release();
-  filled.length = index_count;
-  return tetrahedron_mesh(numbering.gather_positions(), std::move(cell_counts),
-                          Vec<std::uint64_t>::from_raw_parts(filled));
-}
-
-namespace {
-
-// What the conversion of an owned parsed file gathers: the points' positions, each cell block's
-// cell count, and the point numbers of all tetrahedra (of type Out) in one array.
-template <class Out>
-struct OwnedTetrahedra {
-  Vec<Position> positions;
-  Vec<std::uint64_t> cell_counts;
-  Vec<Out> numbers;
-};
-
-// Takes an array of node tags of type Tag over as an array of `length` values of Out in the same
-// block, for numbers written over the tags.
-template <class Out, class Tag>
-Vec<Out> take_tags_as(MshVector<Tag>& tags, std::size_t length) {
-  static_assert(sizeof(Tag) % sizeof(Out) == 0, "numbers no wider than the tags they replace");
-  // The array's memory past the numbers (the tags of other element blocks, or the second half
-  // of 64-bit tags rewritten into 32-bit numbers) goes back before the mesh is built.
-  tags.discard_past((length * sizeof(Out) + sizeof(Tag) - 1) / sizeof(Tag));
-  const MshArrayParts<Tag> parts = tags.release();
-  return Vec<Out>::from_raw_parts(RawParts<Out>{reinterpret_cast<Out*>(parts.data), length,
-                                                parts.capacity * (sizeof(Tag) / sizeof(Out))});
-}
-
-// Whether the numbers of every tetrahedron block, written block after block from the start of
-// the array of 32-bit tags, stay at or before the tags of each such block of that array until
-// they are read: then 32-bit numbers may take that array's place even where some tetrahedron
-// blocks keep their tags in 64 bits.
-bool numbers_fit_over_narrow_tags(const MshElementSection& elements) {
-  std::uint64_t written = 0;
-  for (const MshElementBlock& block : elements.blocks()) {
-    if (!is_tetrahedron_block(block)) {
-      continue;
-    }
-    if (block.node_tags.narrow()) {
-      const auto at = static_cast<std::uint64_t>(block.node_tags.narrow_tags().data() -
-                                                 elements.narrow_tags.data());
-      if (written > at) {
-        return false;
-      }
-    }
-    written += block.node_tags.size();
-  }
-  return true;
-}
-
-// The one conversion of an owned parsed file, for either width of point numbers. Where every
-// tetrahedron block keeps its node tags in the same one of the section's two arrays, and the
-// numbers are no wider than those tags, the numbers are written over that array from its start,
-// block after block, and the array becomes the list of point numbers: a shared block
-// (tessaly/pages/shared_blocks.h) changes hands from the reader to the mesh side without a copy.
-// A block's numbers land at or before its own tags (the blocks before it hold at least as many
-// tags of that array as numbers were written for them), so every tag is read before a number
-// takes its place, and the tag of a refusal is still there to be named. Otherwise (64-bit
-// numbers of 32-bit tags, or tetrahedron blocks of both widths) the numbers get a list of their
-// own, unless the numbers are of 32 bits and never overtake the tags of the 32-bit array
-// (numbers_fit_over_narrow_tags): then that array takes them. A tag that resolves to no node
-// leaves the array half rewritten, but the parsed file is this call's own and goes with the
-// failure.
-template <class Out>
-Result<OwnedTetrahedra<Out>, MshImportError> convert_owned(ParsedMsh& parsed) {
-  if (!parsed.nodes.has_value()) {
-    return missing_section("$Nodes");
-  }
-  if (!parsed.elements.has_value()) {
-    return missing_section("$Elements");
-  }
-  MshElementSection& elements = *parsed.elements;
-  const TetrahedronBlocks counted = count_tetrahedron_blocks(elements);
-  OwnedTetrahedra<Out> out;
-  if (counted.tetrahedra == 0) {
-    return out;
-  }
-
-  const MshNodeIndex index(*parsed.nodes);
-  // The index reads only the coordinates from now on (and, when it says so, the listed tags):
-  // the blocks' records and the tags it does not read go, and their blocks serve the arrays that
-  // follow.
-  parsed.nodes->records = MshVector<MshNodeRecord>();
-  if (!index.reads_listed_tags()) {
-    parsed.nodes->listed_tags = MshVector<std::uint64_t>();
-  }
-  const std::uint64_t index_count = checked_mul(counted.tetrahedra, kTetrahedronNodes);
-  PointNumbering numbering(index);
-  out.cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
-  const bool over_wide = counted.wide_blocks == counted.blocks;
-  // Blocks of both widths: the 32-bit array takes the numbers where they never overtake its
-  // tetrahedra's tags, and grows to hold them all first (remapping its pages).
-  const bool over_narrow = sizeof(Out) <= 4 && !over_wide &&
-                           (counted.wide_blocks == 0 || numbers_fit_over_narrow_tags(elements));
-  if (over_narrow && elements.narrow_tags.capacity() < index_count) {
-    // The reader's arrays report a failed allocation by std::bad_alloc; here it is fatal.
-    const std::size_t more = index_count - elements.narrow_tags.size();
-    try {
-      elements.narrow_tags.reserve_more(more);
-    } catch (const std::bad_alloc&) {
-      fatal_allocation(checked_mul(index_count, sizeof(std::uint32_t)));
-    }
-  }
-  Out* numbers = nullptr;
-  if (over_narrow) {
-    numbers = reinterpret_cast<Out*>(elements.narrow_tags.data());
-  } else if (over_wide) {
-    numbers = reinterpret_cast<Out*>(elements.wide_tags.data());
-  } else {
-    out.numbers = Vec<Out>::with_capacity(index_count);
-    numbers = out.numbers.data();
-  }
-  std::size_t written = 0;
+// Numbers the node tags of every tetrahedron block in file order, writing each block's numbers
+// to place(block, before), where `before` counts the numbers of the tetrahedron blocks before
+// it, and appends each block's tetrahedron count to `cell_counts`. Nothing, or the failure of
+// the first tag that no node block lists.
+template <class Place>
+std::optional<MshImportError> number_tetrahedra(const MshElementSection& elements,
+                                                PointNumbering& numbering,
+                                                Vec<std::uint64_t>& cell_counts, Place&& place) {
+  std::size_t before = 0;
   for (std::size_t b = 0; b < elements.block_count(); ++b) {
     const MshElementBlock block = elements.block(b);
     if (!is_tetrahedron_block(block)) {
       continue;
     }
     const std::size_t count = block.node_tags.size();
-    const std::size_t numbered = number_block(numbering, block.node_tags, numbers + written);
+    const std::size_t numbered = numbering.number_block(block.node_tags, place(block, before));
     if (numbered != count) {
       return unlisted_tag(block, b, numbered);
     }
-    written += count;
-    out.cell_counts.push_back(block.element_count);
+    before += count;
+    cell_counts.push_back(block.element_count);
   }
-  if (over_narrow) {
-    if constexpr (sizeof(Out) <= 4) {
-      out.numbers = take_tags_as<Out>(elements.narrow_tags, written);
+  return std::nullopt;
+}
+
+// Where a consumed file's point numbers go: over one of the element section's two arrays of node
+// tags, which then becomes the list of numbers (a shared block, tessaly/pages/shared_blocks.h,
+// changes hands from the reader to the mesh side without a copy), or, for 64-bit numbers where
+// some tetrahedron block keeps 32-bit tags, into a list of their own.
+//
+// The numbers are written block after block from the array's start. A block whose tags lie in
+// that array and start at or after its numbers gets them there directly: every tag is read
+// before a number takes its place (PointNumbering::number), and the blocks before it hold no
+// tags of it any more. A block whose numbers would overtake its own tags (where blocks of the
+// other array come before it) gets them over its own tags, and so does every block of the other
+// array (32-bit numbers over its 64-bit tags); finish() then moves them to their places, the
+// last block first: a block's place lies past the tags of every block before it, so a move
+// overwrites nothing still to be moved. The tag of a refusal is still in place to be named.
+template <class Out>
+class NumberPlacement {
+ public:
+  NumberPlacement(MshElementSection& elements, const TetrahedronBlocks& counted)
+      : elements_(elements), count_(counted.numbers()) {
+    if (counted.wide_blocks == counted.blocks) {
+      over_ = Over::WideTags;
+      array_ = reinterpret_cast<Out*>(elements.wide_tags.data());
+    } else if (sizeof(Out) <= sizeof(std::uint32_t)) {
+      over_ = Over::NarrowTags;
+      MshVector<std::uint32_t>& tags = elements.narrow_tags;
+      if (tags.capacity() < count_) {
+        // The reader's arrays report a failed allocation by std::bad_alloc; here it is fatal.
+        try {
+          tags.reserve_more(count_ - tags.size());
+        } catch (const std::bad_alloc&) {
+          fatal_allocation(checked_mul(count_, sizeof(std::uint32_t)));
+        }
+      }
+      array_ = reinterpret_cast<Out*>(tags.data());
+    } else {
+      over_ = Over::OwnList;
+      own_ = Vec<Out>::with_capacity(count_);
+      array_ = own_.data();
     }
-  } else if (over_wide) {
-    out.numbers = take_tags_as<Out>(elements.wide_tags, written);
-  } else {
-    // Written through a pointer; the length follows now that all blocks are in.
-    RawParts<Out> filled = out.numbers.release();
-    filled.length = written;
-    out.numbers = Vec<Out>::from_raw_parts(filled);
   }
-  // The positions take the place of the node coordinates, which nothing reads any more, where
-  // the array's room holds whole triples (as a section's array does unless it grew by a part of
-  // one); otherwise they get a list of their own.
-  MshVector<double>& coordinates = parsed.nodes->coordinates;
-  out.positions = coordinates.capacity() % 3 == 0 ? numbering.positions_in_place(coordinates)
-                                                  : numbering.gather_positions();
+
+  // Where the numbers of `block` go, `before` numbers having gone before it.
+  Out* place(const MshElementBlock& block, std::size_t before) {
+    if (over_ == Over::OwnList) {
+      return array_ + before;
+    }
+    Out* const own_tags = own_tags_of(block);
+    if (!in_array(block) || array_ + before > own_tags) {
+      moved_ = true;
+      return own_tags;
+    }
+    return array_ + before;
+  }
+
+  // The list of all numbers, once every block has been numbered.
+  Vec<Out> finish() {
+    if (moved_) {
+      std::size_t after = count_;
+      for (std::size_t b = elements_.block_count(); b-- > 0;) {
+        const MshElementBlock block = elements_.block(b);
+        if (!is_tetrahedron_block(block)) {
+          continue;
+        }
+        const std::size_t count = block.node_tags.size();
+        after -= count;
+        const Out* const own_tags = own_tags_of(block);
+        if (!in_array(block) || array_ + after > own_tags) {
+          std::memmove(array_ + after, own_tags, count * sizeof(Out));
+        }
+      }
+    }
+    if constexpr (sizeof(Out) <= sizeof(std::uint32_t)) {
+      if (over_ == Over::NarrowTags) {
+        return take_tags(elements_.narrow_tags);
+      }
+    }
+    if (over_ == Over::WideTags) {
+      return take_tags(elements_.wide_tags);
+    }
+    RawParts<Out> filled = own_.release();
+    filled.length = count_;
+    return Vec<Out>::from_raw_parts(filled);
+  }
+
+ private:
+  enum class Over : std::uint8_t { NarrowTags, WideTags, OwnList };
+
+  bool in_array(const MshElementBlock& block) const {
+    return block.node_tags.narrow() == (over_ == Over::NarrowTags);
+  }
+
+  // The start of the block's tags, as a place for numbers.
+  static Out* own_tags_of(const MshElementBlock& block) {
+    const MshTagSpan& tags = block.node_tags;
+    const void* start = tags.narrow() ? static_cast<const void*>(tags.narrow_tags().data())
+                                      : static_cast<const void*>(tags.wide_tags().data());
+    return static_cast<Out*>(const_cast<void*>(start));
+  }
+
+  // The array of tags as the list of numbers in the same block.
+  template <class Tag>
+  Vec<Out> take_tags(MshVector<Tag>& tags) {
+    static_assert(sizeof(Tag) % sizeof(Out) == 0, "numbers no wider than the tags they replace");
+    // The array's memory past the numbers (the tags of other element blocks, or the second half
+    // of 64-bit tags rewritten into 32-bit numbers) goes back before the mesh is built.
+    tags.discard_past((count_ * sizeof(Out) + sizeof(Tag) - 1) / sizeof(Tag));
+    const MshArrayParts<Tag> parts = tags.release();
+    return Vec<Out>::from_raw_parts(RawParts<Out>{reinterpret_cast<Out*>(parts.data), count_,
+                                                  parts.capacity * (sizeof(Tag) / sizeof(Out))});
+  }
+
+  MshElementSection& elements_;
+  const std::size_t count_;
+  Over over_ = Over::OwnList;
+  Out* array_ = nullptr;
+  Vec<Out> own_;
+  bool moved_ = false;
+};
+
+// The one conversion of a consumed file, for either width of point numbers; either section may
+// be missing (see msh_tetrahedra_from_owned_msh). A tag that resolves to no node leaves the
+// arrays half rewritten, but they are this call's own and go with the failure.
+template <class Out>
+Result<MshTetrahedra<Out>, MshImportError> tetrahedra_of_owned(ParsedMsh& parsed) {
+  MshTetrahedra<Out> out;
+  if (!parsed.elements.has_value()) {
+    return out;
+  }
+  MshElementSection& elements = *parsed.elements;
+  const TetrahedronBlocks counted = count_tetrahedron_blocks(elements);
+  if (counted.tetrahedra == 0) {
+    return out;
+  }
+  MshNodeSection* const nodes = parsed.nodes.has_value() ? &*parsed.nodes : nullptr;
+  const MshNodeIndex index = nodes != nullptr ? MshNodeIndex(*nodes) : MshNodeIndex();
+  if (nodes != nullptr) {
+    // The index reads only the coordinates from now on (and, when it says so, the listed tags):
+    // the rest goes, and its blocks serve the arrays that follow.
+    nodes->records = MshVector<MshNodeRecord>();
+    if (!index.reads_listed_tags()) {
+      nodes->listed_tags = MshVector<std::uint64_t>();
+    }
+  }
+  PointNumbering numbering(index);
+  NumberPlacement<Out> placement(elements, counted);
+  out.cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
+  if (std::optional<MshImportError> failed =
+          number_tetrahedra(elements, numbering, out.cell_counts,
+                            [&](const MshElementBlock& block, std::size_t before) {
+                              return placement.place(block, before);
+                            })) {
+    return std::move(*failed);
+  }
+  out.point_numbers = placement.finish();
+  // Some tag resolved, so the file has nodes. The positions take the place of their
+  // coordinates, which nothing reads any more.
+  TESSALY_CHECK(nodes != nullptr, "tetrahedra resolved without a node section");
+  out.positions = numbering.positions_in_place(nodes->coordinates);
   return out;
 }
 
 }  // namespace
 
-Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(ParsedMsh parsed) {
-  Result<OwnedTetrahedra<std::uint64_t>, MshImportError> converted =
-      convert_owned<std::uint64_t>(parsed);
-  if (converted.is_err()) {
-    return std::move(converted).take_error();
+Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const ParsedMsh& parsed) {
+  if (std::optional<MshImportError> missing = missing_section(parsed)) {
+    return std::move(*missing);
   }
-  OwnedTetrahedra<std::uint64_t> tets = std::move(converted).take_value();
-  if (tets.cell_counts.empty()) {
-    return mesh_without_cells();
+  const MshElementSection& elements = *parsed.elements;
+  const TetrahedronBlocks counted = count_tetrahedron_blocks(elements);
+  MshTetrahedra<std::uint64_t> tets;
+  if (counted.tetrahedra != 0) {
+    const MshNodeIndex index(*parsed.nodes);
+    PointNumbering numbering(index);
+    tets.point_numbers = Vec<std::uint64_t>::with_capacity(counted.numbers());
+    tets.cell_counts = Vec<std::uint64_t>::with_capacity(counted.blocks);
+    std::uint64_t* const numbers = tets.point_numbers.data();
+    if (std::optional<MshImportError> failed = number_tetrahedra(
+            elements, numbering, tets.cell_counts,
+            [numbers](const MshElementBlock&, std::size_t before) { return numbers + before; })) {
+      return std::move(*failed);
+    }
+    // Written through a pointer; the length follows now that all blocks are in.
+    RawParts<std::uint64_t> filled = tets.point_numbers.release();
+    filled.length = counted.numbers();
+    tets.point_numbers = Vec<std::uint64_t>::from_raw_parts(filled);
+    tets.positions = numbering.gather_positions();
   }
-  return tetrahedron_mesh(std::move(tets.positions), std::move(tets.cell_counts),
-                          std::move(tets.numbers));
+  return tetrahedron_mesh(std::move(tets));
 }
 
-Result<MshTetrahedra, MshImportError> msh_tetrahedra_from_owned_msh(ParsedMsh parsed) {
-  Result<OwnedTetrahedra<std::uint32_t>, MshImportError> converted =
-      convert_owned<std::uint32_t>(parsed);
-  if (converted.is_err()) {
-    return std::move(converted).take_error();
+Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_owned_msh(ParsedMsh parsed) {
+  if (std::optional<MshImportError> missing = missing_section(parsed)) {
+    return std::move(*missing);
   }
-  OwnedTetrahedra<std::uint32_t> tets = std::move(converted).take_value();
-  MshTetrahedra out;
-  out.positions = std::move(tets.positions);
-  out.cell_counts = std::move(tets.cell_counts);
-  out.point_numbers = std::move(tets.numbers);
-  return out;
+  Result<MshTetrahedra<std::uint64_t>, MshImportError> tets =
+      tetrahedra_of_owned<std::uint64_t>(parsed);
+  if (tets.is_err()) {
+    return std::move(tets).take_error();
+  }
+  return tetrahedron_mesh(std::move(tets).take_value());
+}
+
+Result<MshTetrahedra<std::uint32_t>, MshImportError> msh_tetrahedra_from_owned_msh(
+    ParsedMsh parsed) {
+  return tetrahedra_of_owned<std::uint32_t>(parsed);
 }
 
 }  // namespace tessaly
