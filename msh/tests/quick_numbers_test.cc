@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cursor.h"
@@ -14,13 +16,17 @@ namespace tessaly {
 namespace {
 
 struct QuickCase {
-  const char* name;
+  std::string name;
   std::string text;  // padded with line feeds to the window the road needs
   unsigned count;
   bool answers;
   std::vector<std::uint64_t> values;  // when it answers
   std::size_t consumed;               // bytes up to the end of the last number
 };
+
+void PrintTo(const QuickCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class QuickSizeRun : public ::testing::TestWithParam<QuickCase> {};
 
@@ -57,23 +63,51 @@ TEST_P(QuickSizeRun, AgreesWithTheNumberByNumberRoad) {
   EXPECT_EQ(cursor.pos(), next);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, QuickSizeRun,
-    ::testing::Values(
-        QuickCase{"ElementLine", "12 1 2 66 4162\n", 5, true, {12, 1, 2, 66, 4162}, 14},
-        QuickCase{"AfterTheLineFeedBefore", "\n7 8\n", 2, true, {7, 8}, 4},
-        QuickCase{"TabsAndCarriageReturns", "\t3\t4\r\n5", 3, true, {3, 4, 5}, 7},
-        QuickCase{"SixteenDigits", "1234567890123456 9", 2, true, {1234567890123456, 9}, 18},
-        QuickCase{"NineDigits", "123456789 1", 2, true, {123456789, 1}, 11},
-        QuickCase{"SeventeenDigits", "12345678901234567 1", 2, false, {}, 0},
-        QuickCase{"ALetterInALaterNumber", "1 2 3x 4", 4, false, {}, 0},
-        QuickCase{"ALetterAfterTheLastNumber", "1 2 3 4x", 4, false, {}, 0},
-        QuickCase{"ALetterPastTheNumbersRead", "1 2 x", 2, true, {1, 2}, 3},
-        QuickCase{"ALeadingPlus", "1 +2", 2, false, {}, 0},
-        QuickCase{"ANegativeNumber", "1 -2", 2, false, {}, 0},
-        QuickCase{"PastFortyEightBytes", std::string(50, ' ') + "1 2", 2, true, {1, 2}, 53},
-        QuickCase{"NotAllInTheWindow", std::string(61, ' ') + "1 2", 2, false, {}, 0}),
-    [](const ::testing::TestParamInfo<QuickCase>& info) { return info.param.name; });
+// The bytes on either side of the digits and of the whitespace bytes (tab to carriage return):
+// none of them is read as either.
+const std::vector<std::pair<std::string, char>> kNeighbourBytes = {
+    {"Slash", '/'},
+    {"Colon", ':'},
+    {"Backspace", '\x08'},
+    {"ShiftOut", '\x0e'},
+    {"UnitSeparator", '\x1f'},
+    {"Bang", '!'},
+};
+
+// Each neighbour byte in a number's place and between two numbers: the road declines.
+std::vector<QuickCase> neighbour_byte_cases() {
+  std::vector<QuickCase> cases;
+  for (const auto& [name, byte] : kNeighbourBytes) {
+    cases.push_back({name + "AsANumber", std::string("1 2 3 ") + byte, 4, false, {}, 0});
+    cases.push_back({name + "BetweenNumbers", std::string("1 2 3") + byte + "4", 4, false, {}, 0});
+  }
+  return cases;
+}
+
+std::vector<QuickCase> quick_cases() {
+  std::vector<QuickCase> cases = {
+      QuickCase{"ElementLine", "12 1 2 66 4162\n", 5, true, {12, 1, 2, 66, 4162}, 14},
+      QuickCase{"AfterTheLineFeedBefore", "\n7 8\n", 2, true, {7, 8}, 4},
+      QuickCase{"TabsAndCarriageReturns", "\t3\t4\r\n5", 3, true, {3, 4, 5}, 7},
+      QuickCase{"SixteenDigits", "1234567890123456 9", 2, true, {1234567890123456, 9}, 18},
+      QuickCase{"NineDigits", "123456789 1", 2, true, {123456789, 1}, 11},
+      QuickCase{"SeventeenDigits", "12345678901234567 1", 2, false, {}, 0},
+      QuickCase{"ALetterInALaterNumber", "1 2 3x 4", 4, false, {}, 0},
+      QuickCase{"ALetterAfterTheLastNumber", "1 2 3 4x", 4, false, {}, 0},
+      QuickCase{"ALetterPastTheNumbersRead", "1 2 x", 2, true, {1, 2}, 3},
+      QuickCase{"ALeadingPlus", "1 +2", 2, false, {}, 0},
+      QuickCase{"ANegativeNumber", "1 -2", 2, false, {}, 0},
+      QuickCase{"PastFortyEightBytes", std::string(50, ' ') + "1 2", 2, true, {1, 2}, 53},
+      QuickCase{"NotAllInTheWindow", std::string(61, ' ') + "1 2", 2, false, {}, 0}};
+  const std::vector<QuickCase> neighbours = neighbour_byte_cases();
+  cases.insert(cases.end(), neighbours.begin(), neighbours.end());
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, QuickSizeRun, ::testing::ValuesIn(quick_cases()),
+                         [](const ::testing::TestParamInfo<QuickCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(QuickSizeRun, DeclinesAShortRest) {
   const std::string text = "1 2 3\n";
@@ -89,6 +123,10 @@ struct TetrahedronCase {
   bool answers;
   std::size_t padding = 128;  // line feeds after the text
 };
+
+void PrintTo(const TetrahedronCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class QuickTetrahedronLine : public ::testing::TestWithParam<TetrahedronCase> {};
 
@@ -166,6 +204,10 @@ std::vector<TetrahedronCase> tetrahedron_cases() {
       {"StartingPastTheWindow", std::string(48, ' ') + "1 2 3 4 5", false},
   };
   cases.insert(cases.end(), forms.begin(), forms.end());
+  for (const auto& [name, byte] : kNeighbourBytes) {
+    cases.push_back({name + "AsANumber", std::string("\n1 2 3 4 ") + byte, false});
+    cases.push_back({name + "BetweenNumbers", std::string("\n1 2 3") + byte + "4 5", false});
+  }
   return cases;
 }
 

@@ -661,17 +661,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- streams ---------------------------------------------------------------------------------
 
+// A read that fails at once is a failed read, not an empty file.
 TEST_F(Plugin, AStreamThatCannotBeReadWholeFails) {
-  GU_Detail detail;
   const std::string bytes = tessaly::write_msh(small_mesh(), {});
-  UT_IStream stream(bytes.data(), bytes.size(), UT_ISTREAM_BINARY);
-  stream.failAfter(static_cast<exint>(bytes.size() / 2));
-  EXPECT_FALSE(translator().fileLoad(&detail, stream, false).success());
-  EXPECT_EQ(detail.getNumPoints(), 0);
-  EXPECT_EQ(detail.getNumPrimitives(), 0);
-  EXPECT_EQ(host_messages(),
-            std::vector<std::string>{"error: the file could not be read: reading failed after " +
-                                     std::to_string(bytes.size() / 2) + " bytes"});
+  for (const std::size_t fails_after : {std::size_t{0}, std::size_t{1}, bytes.size() / 2}) {
+    SCOPED_TRACE(fails_after);
+    GU_Detail detail;
+    UT_IStream stream(bytes.data(), bytes.size(), UT_ISTREAM_BINARY);
+    stream.failAfter(static_cast<exint>(fails_after));
+    EXPECT_FALSE(translator().fileLoad(&detail, stream, false).success());
+    EXPECT_EQ(detail.getNumPoints(), 0);
+    EXPECT_EQ(detail.getNumPrimitives(), 0);
+    EXPECT_EQ(host_messages(),
+              std::vector<std::string>{"error: the file could not be read: reading failed after " +
+                                       std::to_string(fails_after) + " bytes"});
+    UTgetErrorManager()->clearStandInEntries();
+  }
 }
 
 // The host's getAll gives true with the bytes read before a failure: they are not parsed, even
