@@ -25,6 +25,41 @@ void* any_block(std::size_t bytes, bool& zeroed) noexcept {
   return ::operator new(bytes == 0 ? 1 : bytes, std::nothrow);
 }
 
+// The throwing forms: a page block from `page_allocate` (populated or not), std::bad_alloc when
+// the system refuses it; a small block from the throwing operator new.
+void* block_or_throw(std::size_t bytes, void* (*page_allocate)(std::size_t, bool&) noexcept) {
+  if (is_page_block(bytes)) {
+    bool zeroed = false;
+    void* block = page_allocate(bytes, zeroed);
+    if (block == nullptr) {
+      throw std::bad_alloc();
+    }
+    return block;
+  }
+  return ::operator new(bytes == 0 ? 1 : bytes);
+}
+
+// Both forms of growth: a page block through `page_grow` (populated or not), any other block
+// copied into a new one of `allocate`. Null when `allocate` answers null; what `allocate` throws
+// leaves the block as it was.
+void* grown_block(void* block, std::size_t bytes, std::size_t new_bytes,
+                  void* (*page_grow)(void*, std::size_t, std::size_t) noexcept,
+                  void* (*allocate)(std::size_t)) {
+  if (is_page_block(bytes)) {
+    if (void* grown = page_grow(block, bytes, new_bytes)) {
+      return grown;
+    }
+  }
+  // A small block, one that becomes a page block, or pages the system would not move: a copy.
+  void* grown = allocate(new_bytes);
+  if (grown == nullptr) {
+    return nullptr;
+  }
+  std::memcpy(grown, block, bytes);
+  shared_block_free(block, bytes);
+  return grown;
+}
+
 }  // namespace
 
 void* shared_block_allocate(std::size_t bytes) noexcept {
@@ -42,27 +77,11 @@ void* shared_block_allocate_zeroed(std::size_t bytes) noexcept {
 }
 
 void* shared_block_allocate_or_throw(std::size_t bytes) {
-  if (is_page_block(bytes)) {
-    bool zeroed = false;
-    void* block = page_block_allocate(bytes, zeroed);
-    if (block == nullptr) {
-      throw std::bad_alloc();
-    }
-    return block;
-  }
-  return ::operator new(bytes == 0 ? 1 : bytes);
+  return block_or_throw(bytes, &page_block_allocate);
 }
 
 void* shared_block_allocate_unpopulated_or_throw(std::size_t bytes) {
-  if (is_page_block(bytes)) {
-    bool zeroed = false;
-    void* block = page_block_allocate_unpopulated(bytes, zeroed);
-    if (block == nullptr) {
-      throw std::bad_alloc();
-    }
-    return block;
-  }
-  return ::operator new(bytes == 0 ? 1 : bytes);
+  return block_or_throw(bytes, &page_block_allocate_unpopulated);
 }
 
 void shared_block_populate(void* block, std::size_t bytes, std::size_t offset,
@@ -81,33 +100,13 @@ void shared_block_discard(void* block, std::size_t bytes, std::size_t keep) noex
 }
 
 void* shared_block_grow(void* block, std::size_t bytes, std::size_t new_bytes) noexcept {
-  if (is_page_block(bytes)) {
-    if (void* grown = page_block_grow(block, bytes, new_bytes)) {
-      return grown;
-    }
-  }
-  // A small block, one that becomes a page block, or pages the system would not move: a copy.
-  void* grown = shared_block_allocate(new_bytes);
-  if (grown == nullptr) {
-    return nullptr;
-  }
-  std::memcpy(grown, block, bytes);
-  shared_block_free(block, bytes);
-  return grown;
+  return grown_block(block, bytes, new_bytes, &page_block_grow, &shared_block_allocate);
 }
 
 void* shared_block_grow_unpopulated_or_throw(void* block, std::size_t bytes,
                                              std::size_t new_bytes) {
-  if (is_page_block(bytes)) {
-    if (void* grown = page_block_grow_unpopulated(block, bytes, new_bytes)) {
-      return grown;
-    }
-  }
-  // A small block, one that becomes a page block, or pages the system would not move: a copy.
-  void* grown = shared_block_allocate_unpopulated_or_throw(new_bytes);
-  std::memcpy(grown, block, bytes);
-  shared_block_free(block, bytes);
-  return grown;
+  return grown_block(block, bytes, new_bytes, &page_block_grow_unpopulated,
+                     &shared_block_allocate_unpopulated_or_throw);
 }
 
 void shared_block_free(void* block, std::size_t bytes) noexcept {

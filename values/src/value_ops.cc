@@ -89,10 +89,7 @@ ErasedVec::~ErasedVec() {
 }
 
 void* ErasedVec::element(std::uint64_t index) {
-  if (index >= length) {
-    fatal_index_out_of_bounds(__FILE__, __LINE__, length, index);
-  }
-  return static_cast<unsigned char*>(data) + index * element_bytes();
+  return const_cast<void*>(std::as_const(*this).element(index));
 }
 
 const void* ErasedVec::element(std::uint64_t index) const {

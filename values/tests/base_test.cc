@@ -1,11 +1,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "tessaly/values/alloc.h"
 #include "tessaly/values/fatal.h"
+#include "tessaly/values/result.h"
 #include "tessaly/values/span.h"
 #include "tessaly/values/text_sink.h"
 #include "tessaly/values/vec.h"
@@ -146,6 +149,53 @@ TEST(VecDeathTest, CapacityOverflowIsFatal) {
   Vec<std::uint64_t> v;
   EXPECT_DEATH(v.reserve(std::numeric_limits<std::size_t>::max() / 4), "capacity overflow");
 }
+
+// Asking a result for the side it does not hold, through the writable or the const accessor.
+struct WrongSide {
+  const char* name;
+  void (*ask)();
+  const char* message;
+};
+
+void PrintTo(const WrongSide& c, std::ostream* os) {
+  *os << c.name;
+}
+
+using Answer = Result<int, long>;
+
+class ResultDeathTest : public ::testing::TestWithParam<WrongSide> {};
+
+TEST_P(ResultDeathTest, AskingForTheSideItDoesNotHoldIsFatal) {
+  EXPECT_DEATH(GetParam().ask(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accessors, ResultDeathTest,
+    ::testing::Values(WrongSide{"ValueOfAnError",
+                                [] {
+                                  Answer answer = Answer::err(7);
+                                  static_cast<void>(answer.value());
+                                },
+                                "values/result.h:[0-9]+: called value\\(\\) on an error result"},
+                      WrongSide{"ConstValueOfAnError",
+                                [] {
+                                  const Answer answer = Answer::err(7);
+                                  static_cast<void>(answer.value());
+                                },
+                                "values/result.h:[0-9]+: called value\\(\\) on an error result"},
+                      WrongSide{"ErrorOfAValue",
+                                [] {
+                                  Answer answer = Answer::ok(7);
+                                  static_cast<void>(answer.error());
+                                },
+                                "values/result.h:[0-9]+: called error\\(\\) on an ok result"},
+                      WrongSide{"ConstErrorOfAValue",
+                                [] {
+                                  const Answer answer = Answer::ok(7);
+                                  static_cast<void>(answer.error());
+                                },
+                                "values/result.h:[0-9]+: called error\\(\\) on an ok result"}),
+    [](const ::testing::TestParamInfo<WrongSide>& info) { return std::string(info.param.name); });
 
 TEST(FatalDeathTest, AllocationFailureNamesTheByteCount) {
   EXPECT_DEATH(allocate(std::size_t{1} << 62, 8),

@@ -70,14 +70,6 @@ std::string_view boundary_name(const GA_Attribute& attrib) {
   return boundary_text(name.c_str(), static_cast<std::size_t>(name.length()), "attribute name");
 }
 
-template <class T, class M>
-void hand_over_numeric(const std::vector<T>& values, const GA_Attribute& attrib,
-                       AttribLocation location, std::uint64_t tuple_size, M& mesh) {
-  const std::string_view name = boundary_name(attrib);
-  add_numeric_attrib_entry<M, T>(mesh, location, name, tuple_size,
-                                 Span<T>(values.data(), values.size()));
-}
-
 // The string list (views into the host's table) and the index list of one attribute.
 struct StringLists {
   std::vector<std::string_view> strings;
@@ -112,11 +104,24 @@ StringLists read_string_lists(const GA_Detail& detail, const GA_AIFSharedStringT
   return lists;
 }
 
+// One reader of each value kind for every owner: the selected elements' values are read first,
+// then the attribute's name passes the boundary's check, and both go to the mesh's add entry.
+template <class T, class M>
+void capture_numeric(const GA_Detail& detail, const GA_AIFTuple& tuple, const GA_Attribute& attrib,
+                     std::uint64_t tuple_size, std::uint64_t count,
+                     const ElementSelection& selection, M& mesh) {
+  const std::vector<T> values =
+      read_numeric_values<T>(detail, tuple, attrib, tuple_size, count, selection);
+  add_numeric_attrib_entry<M, T>(mesh, selection.location, boundary_name(attrib), tuple_size,
+                                 Span<T>(values.data(), values.size()));
+}
+
 template <class M>
-void hand_over_strings(const StringLists& lists, const GA_Attribute& attrib,
-                       AttribLocation location, std::uint64_t tuple_size, M& mesh) {
-  const std::string_view name = boundary_name(attrib);
-  add_string_attrib<M>(mesh, location, name, tuple_size,
+void capture_strings(const GA_Detail& detail, const GA_AIFSharedStringTuple& table,
+                     const GA_Attribute& attrib, std::uint64_t tuple_size, std::uint64_t count,
+                     const ElementSelection& selection, M& mesh) {
+  const StringLists lists = read_string_lists(detail, table, attrib, tuple_size, count, selection);
+  add_string_attrib<M>(mesh, selection.location, boundary_name(attrib), tuple_size,
                        Span<std::string_view>(lists.strings.data(), lists.strings.size()),
                        Span<std::int64_t>(lists.indices.data(), lists.indices.size()));
 }
@@ -128,9 +133,7 @@ void capture_numeric_attrib(const GA_Detail& detail, const GA_AIFTuple& tuple,
                             const GA_Attribute& attrib, std::uint64_t tuple_size,
                             std::uint64_t count, const UsedPointSet& points, M& mesh) {
   static_assert(O == GA_ATTRIB_POINT, "the readers with a point set read points");
-  hand_over_numeric<T, M>(
-      read_numeric_values<T>(detail, tuple, attrib, tuple_size, count, selection_of<M, O>(&points)),
-      attrib, capture_location<M, O>(), tuple_size, mesh);
+  capture_numeric<T>(detail, tuple, attrib, tuple_size, count, selection_of<M, O>(&points), mesh);
 }
 
 template <class T, class M, GA_AttributeOwner O>
@@ -138,9 +141,7 @@ void capture_numeric_attrib(const GA_Detail& detail, const GA_AIFTuple& tuple,
                             const GA_Attribute& attrib, std::uint64_t tuple_size,
                             std::uint64_t count, M& mesh) {
   static_assert(O != GA_ATTRIB_POINT, "the point readers take a point set");
-  hand_over_numeric<T, M>(
-      read_numeric_values<T>(detail, tuple, attrib, tuple_size, count, selection_of<M, O>(nullptr)),
-      attrib, capture_location<M, O>(), tuple_size, mesh);
+  capture_numeric<T>(detail, tuple, attrib, tuple_size, count, selection_of<M, O>(nullptr), mesh);
 }
 
 template <class M, GA_AttributeOwner O>
@@ -148,9 +149,7 @@ void capture_string_attrib(const GA_Detail& detail, const GA_AIFSharedStringTupl
                            const GA_Attribute& attrib, std::uint64_t tuple_size,
                            std::uint64_t count, const UsedPointSet& points, M& mesh) {
   static_assert(O == GA_ATTRIB_POINT, "the readers with a point set read points");
-  hand_over_strings<M>(
-      read_string_lists(detail, strings, attrib, tuple_size, count, selection_of<M, O>(&points)),
-      attrib, capture_location<M, O>(), tuple_size, mesh);
+  capture_strings(detail, strings, attrib, tuple_size, count, selection_of<M, O>(&points), mesh);
 }
 
 template <class M, GA_AttributeOwner O>
@@ -158,9 +157,7 @@ void capture_string_attrib(const GA_Detail& detail, const GA_AIFSharedStringTupl
                            const GA_Attribute& attrib, std::uint64_t tuple_size,
                            std::uint64_t count, M& mesh) {
   static_assert(O != GA_ATTRIB_POINT, "the point readers take a point set");
-  hand_over_strings<M>(
-      read_string_lists(detail, strings, attrib, tuple_size, count, selection_of<M, O>(nullptr)),
-      attrib, capture_location<M, O>(), tuple_size, mesh);
+  capture_strings(detail, strings, attrib, tuple_size, count, selection_of<M, O>(nullptr), mesh);
 }
 
 #define TESSALY_POINT_READERS(M)                                                            \

@@ -48,19 +48,6 @@ struct CaptureKind<UnstructuredMesh> {
   static constexpr AttribLocation kVertexLocation = CELLVERTEX;
 };
 
-// The mesh location of the attributes of host owner O.
-template <class M, GA_AttributeOwner O>
-constexpr AttribLocation capture_location() {
-  if constexpr (O == GA_ATTRIB_POINT) {
-    return VERTEX;
-  } else if constexpr (O == GA_ATTRIB_PRIMITIVE) {
-    return CaptureKind<M>::kPrimitiveLocation;
-  } else {
-    static_assert(O == GA_ATTRIB_VERTEX, "points, primitives or vertices");
-    return CaptureKind<M>::kVertexLocation;
-  }
-}
-
 // Calls f(primitive) for each primitive that `rule` selects, in primitive range order. The
 // list makes each primitive's object on first use.
 template <class F>
@@ -75,19 +62,27 @@ void for_each_selected_primitive(const GA_Detail& detail, PrimitiveRule rule, F&
   }
 }
 
-// The elements one reader visits: the points of a set, or the primitives or vertices of a rule.
+// The elements one reader visits, the points of a set or the primitives or vertices of a rule,
+// and the mesh location their values go to.
 struct ElementSelection {
   GA_AttributeOwner owner;
-  PrimitiveRule rule;
+  AttribLocation location;
+  PrimitiveRule rule;          // primitives and vertices only
   const UsedPointSet* points;  // points only
 };
 
+// What the readers of host owner O take for kind M: the points of `points` at VERTEX, or the
+// primitives that the kind selects at its primitive location, or their vertices at its vertex
+// location.
 template <class M, GA_AttributeOwner O>
 ElementSelection selection_of(const UsedPointSet* points) {
   if constexpr (O == GA_ATTRIB_POINT) {
-    return {O, PrimitiveRule::Polygons, points};
+    return {O, VERTEX, PrimitiveRule::Polygons, points};
+  } else if constexpr (O == GA_ATTRIB_PRIMITIVE) {
+    return {O, CaptureKind<M>::kPrimitiveLocation, CaptureKind<M>::kRule, nullptr};
   } else {
-    return {O, CaptureKind<M>::kRule, nullptr};
+    static_assert(O == GA_ATTRIB_VERTEX, "points, primitives or vertices");
+    return {O, CaptureKind<M>::kVertexLocation, CaptureKind<M>::kRule, nullptr};
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,16 @@ void append_tetrahedron(const GA_Detail& detail, const GA_Primitive& primitive,
   }
 }
 
+// Appends the vertex count of a polygon, then the point indices of its vertices.
+void append_polygon(const GA_Detail& detail, const GA_Primitive& primitive,
+                    std::vector<std::uint64_t>& list) {
+  const GA_Size vertices = primitive.getVertexCount();
+  list.push_back(static_cast<std::uint64_t>(vertices));
+  for (GA_Size i = 0; i < vertices; ++i) {
+    list.push_back(point_index(detail, primitive, i));
+  }
+}
+
 // What a builder hands to the mesh-side builder: the positions, the connectivity list of the
 // selected primitives, their cell codes (the unstructured mesh only) and their number.
 struct Connectivity {
@@ -91,29 +102,32 @@ struct Connectivity {
   std::uint64_t primitives = 0;
 };
 
-// Reads the positions, then calls append(primitive, connectivity) for every primitive that
-// `rule` selects; throws std::runtime_error(`none_found`) when there is none. With `codes`, the
-// codes get room for one per primitive.
-template <class Append>
-Connectivity read_connectivity(const GA_Detail& detail, PrimitiveRule rule, bool codes,
-                               const char* none_found, Append&& append) {
+// Reads the positions, calls append(primitive, connectivity) for every primitive that M's
+// capture selects (the rule the walk applies), throws std::runtime_error(`none_found`) when
+// there is none, makes the mesh with build(connectivity) and captures the detail's attributes
+// into it.
+template <class M, class Append, class Build>
+std::unique_ptr<M> mesh_from_detail(const GA_Detail& detail, const char* none_found,
+                                    Append&& append, Build&& build) {
   Connectivity connectivity;
   UsedPointSet unused;
   connectivity.positions = read_positions(detail, unused);
   // At most a count per primitive and an index per vertex.
   connectivity.list.reserve(static_cast<std::size_t>(GA_Size(detail.getNumVertexOffsets()) +
                                                      GA_Size(detail.getNumPrimitiveOffsets())));
-  if (codes) {
+  if constexpr (std::is_same_v<M, UnstructuredMesh>) {
     connectivity.codes.reserve(static_cast<std::size_t>(detail.getNumPrimitiveOffsets()));
   }
-  for_each_selected_primitive(detail, rule, [&](const GA_Primitive& primitive) {
+  for_each_selected_primitive(detail, CaptureKind<M>::kRule, [&](const GA_Primitive& primitive) {
     append(primitive, connectivity);
     ++connectivity.primitives;
   });
   if (connectivity.primitives == 0) {
     throw std::runtime_error(none_found);
   }
-  return connectivity;
+  std::unique_ptr<M> mesh = build(connectivity);
+  capture_attribs<M>(detail, *mesh, connectivity.primitives);
+  return mesh;
 }
 
 template <class M, class Build>
@@ -137,51 +151,45 @@ std::unique_ptr<PointCloud> point_cloud_from_detail(const GA_Detail& detail) {
 }
 
 std::unique_ptr<PolyMesh> polymesh_from_detail(const GA_Detail& detail) {
-  const Connectivity faces =
-      read_connectivity(detail, PrimitiveRule::Polygons, false, "No polygons found",
-                        [&](const GA_Primitive& primitive, Connectivity& out) {
-                          const GA_Size vertices = primitive.getVertexCount();
-                          out.list.push_back(static_cast<std::uint64_t>(vertices));
-                          for (GA_Size i = 0; i < vertices; ++i) {
-                            out.list.push_back(point_index(detail, primitive, i));
-                          }
-                        });
-  std::unique_ptr<PolyMesh> mesh = build_polymesh(span_of(faces.positions), span_of(faces.list));
-  capture_attribs<PolyMesh>(detail, *mesh, faces.primitives);
-  return mesh;
+  return mesh_from_detail<PolyMesh>(
+      detail, "No polygons found",
+      [&](const GA_Primitive& primitive, Connectivity& out) {
+        append_polygon(detail, primitive, out.list);
+      },
+      [](const Connectivity& faces) {
+        return build_polymesh(span_of(faces.positions), span_of(faces.list));
+      });
 }
 
 std::unique_ptr<TetMesh> tetmesh_from_detail(const GA_Detail& detail) {
-  const Connectivity tets =
-      read_connectivity(detail, PrimitiveRule::Tetrahedra, false, "No tetrahedra found",
-                        [&](const GA_Primitive& primitive, Connectivity& out) {
-                          append_tetrahedron(detail, primitive, out.list);
-                        });
-  std::unique_ptr<TetMesh> mesh = build_tetmesh(span_of(tets.positions), span_of(tets.list));
-  capture_attribs<TetMesh>(detail, *mesh, tets.primitives);
-  return mesh;
+  return mesh_from_detail<TetMesh>(
+      detail, "No tetrahedra found",
+      [&](const GA_Primitive& primitive, Connectivity& out) {
+        append_tetrahedron(detail, primitive, out.list);
+      },
+      [](const Connectivity& tets) {
+        return build_tetmesh(span_of(tets.positions), span_of(tets.list));
+      });
 }
 
 std::unique_ptr<UnstructuredMesh> unstructured_mesh_from_detail(const GA_Detail& detail) {
-  const Connectivity cells =
-      read_connectivity(detail, PrimitiveRule::TrianglesAndTetrahedra, true, "No primitivies found",
-                        [&](const GA_Primitive& primitive, Connectivity& out) {
-                          if (is_tetrahedron_prim(primitive.getTypeId())) {
-                            out.list.push_back(4);
-                            append_tetrahedron(detail, primitive, out.list);
-                            out.codes.push_back(static_cast<std::uint8_t>(CellCode::Tetrahedron));
-                          } else {
-                            out.list.push_back(3);
-                            for (GA_Size i = 0; i < 3; ++i) {
-                              out.list.push_back(point_index(detail, primitive, i));
-                            }
-                            out.codes.push_back(static_cast<std::uint8_t>(CellCode::Polygon));
-                          }
-                        });
-  std::unique_ptr<UnstructuredMesh> mesh =
-      build_unstructured_mesh(span_of(cells.positions), span_of(cells.list), span_of(cells.codes));
-  capture_attribs<UnstructuredMesh>(detail, *mesh, cells.primitives);
-  return mesh;
+  return mesh_from_detail<UnstructuredMesh>(
+      detail, "No primitivies found",
+      [&](const GA_Primitive& primitive, Connectivity& out) {
+        if (is_tetrahedron_prim(primitive.getTypeId())) {
+          out.list.push_back(4);
+          append_tetrahedron(detail, primitive, out.list);
+          out.codes.push_back(static_cast<std::uint8_t>(CellCode::Tetrahedron));
+        } else {
+          // The rule selects polygons of exactly 3 vertices.
+          append_polygon(detail, primitive, out.list);
+          out.codes.push_back(static_cast<std::uint8_t>(CellCode::Polygon));
+        }
+      },
+      [](const Connectivity& cells) {
+        return build_unstructured_mesh(span_of(cells.positions), span_of(cells.list),
+                                       span_of(cells.codes));
+      });
 }
 
 CaptureResult<PointCloud> point_cloud_from_detail_entry(const GA_Detail& detail) noexcept {

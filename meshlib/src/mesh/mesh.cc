@@ -25,117 +25,118 @@ UnstructuredMesh::~UnstructuredMesh() {
   drop_unstructured_mesh(*this);
 }
 
-std::optional<std::uint64_t> point_cloud_element_count(const PointCloud& mesh,
-                                                       AttribLocation location) noexcept {
+namespace {
+
+// One location of a mesh: the element count of every attribute stored there, and the dictionary
+// that stores them. Each kind names its locations once, below, for both questions.
+struct Location {
+  std::uint64_t element_count;
+  AttribDict* attribs;
+};
+
+std::optional<Location> point_cloud_location(PointCloud& mesh, AttribLocation location) noexcept {
   if (location == VERTEX) {
-    return mesh.positions.size();
+    return Location{mesh.positions.size(), &mesh.vertex_attribs};
   }
   return std::nullopt;
 }
 
-std::optional<std::uint64_t> polymesh_element_count(const PolyMesh& mesh,
-                                                    AttribLocation location) noexcept {
+std::optional<Location> polymesh_location(PolyMesh& mesh, AttribLocation location) noexcept {
   switch (location) {
     case VERTEX:
-      return mesh.positions.size();
+      return Location{mesh.positions.size(), &mesh.vertex_attribs};
     case FACE:
-      return chunked_len(mesh.faces);
+      return Location{chunked_len(mesh.faces), &mesh.face_attribs};
     case FACEVERTEX:
-      return mesh.faces.data.size();
+      return Location{mesh.faces.data.size(), &mesh.face_vertex_attribs};
     default:
       return std::nullopt;
   }
 }
 
-std::optional<std::uint64_t> tetmesh_element_count(const TetMesh& mesh,
+std::optional<Location> tetmesh_location(TetMesh& mesh, AttribLocation location) noexcept {
+  switch (location) {
+    case VERTEX:
+      return Location{mesh.positions.size(), &mesh.vertex_attribs};
+    case CELL:
+      return Location{mesh.tets.size(), &mesh.cell_attribs};
+    case CELLVERTEX:
+      return Location{4 * static_cast<std::uint64_t>(mesh.tets.size()), &mesh.cell_vertex_attribs};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<Location> unstructured_mesh_location(UnstructuredMesh& mesh,
                                                    AttribLocation location) noexcept {
   switch (location) {
     case VERTEX:
-      return mesh.positions.size();
+      return Location{mesh.positions.size(), &mesh.vertex_attribs};
     case CELL:
-      return mesh.tets.size();
+      return Location{cell_blocks_cell_count(mesh.cells), &mesh.cell_attribs};
     case CELLVERTEX:
-      return 4 * static_cast<std::uint64_t>(mesh.tets.size());
+      return Location{mesh.cells.indices.size(), &mesh.cell_vertex_attribs};
     default:
       return std::nullopt;
   }
 }
 
-std::optional<std::uint64_t> unstructured_mesh_element_count(const UnstructuredMesh& mesh,
-                                                             AttribLocation location) noexcept {
-  switch (location) {
-    case VERTEX:
-      return mesh.positions.size();
-    case CELL:
-      return cell_blocks_cell_count(mesh.cells);
-    case CELLVERTEX:
-      return mesh.cells.indices.size();
-    default:
-      return std::nullopt;
+std::optional<std::uint64_t> element_count_of(const std::optional<Location>& location) noexcept {
+  if (!location) {
+    return std::nullopt;
   }
+  return location->element_count;
 }
 
-namespace {
-
-template <class Mesh>
-AttribDict* point_cloud_dict(Mesh& mesh, AttribLocation location) noexcept {
-  return location == VERTEX ? &mesh.vertex_attribs : nullptr;
-}
-
-template <class Mesh>
-AttribDict* polymesh_dict(Mesh& mesh, AttribLocation location) noexcept {
-  switch (location) {
-    case VERTEX:
-      return &mesh.vertex_attribs;
-    case FACE:
-      return &mesh.face_attribs;
-    case FACEVERTEX:
-      return &mesh.face_vertex_attribs;
-    default:
-      return nullptr;
-  }
-}
-
-template <class Mesh>
-AttribDict* cell_mesh_dict(Mesh& mesh, AttribLocation location) noexcept {
-  switch (location) {
-    case VERTEX:
-      return &mesh.vertex_attribs;
-    case CELL:
-      return &mesh.cell_attribs;
-    case CELLVERTEX:
-      return &mesh.cell_vertex_attribs;
-    default:
-      return nullptr;
-  }
+AttribDict* attribs_of(const std::optional<Location>& location) noexcept {
+  return location ? location->attribs : nullptr;
 }
 
 }  // namespace
 
+// The const forms look a location up on a mesh they do not change.
+std::optional<std::uint64_t> point_cloud_element_count(const PointCloud& mesh,
+                                                       AttribLocation location) noexcept {
+  return element_count_of(point_cloud_location(const_cast<PointCloud&>(mesh), location));
+}
+std::optional<std::uint64_t> polymesh_element_count(const PolyMesh& mesh,
+                                                    AttribLocation location) noexcept {
+  return element_count_of(polymesh_location(const_cast<PolyMesh&>(mesh), location));
+}
+std::optional<std::uint64_t> tetmesh_element_count(const TetMesh& mesh,
+                                                   AttribLocation location) noexcept {
+  return element_count_of(tetmesh_location(const_cast<TetMesh&>(mesh), location));
+}
+std::optional<std::uint64_t> unstructured_mesh_element_count(const UnstructuredMesh& mesh,
+                                                             AttribLocation location) noexcept {
+  return element_count_of(
+      unstructured_mesh_location(const_cast<UnstructuredMesh&>(mesh), location));
+}
+
 const AttribDict* point_cloud_attribs(const PointCloud& mesh, AttribLocation location) noexcept {
-  return point_cloud_dict(const_cast<PointCloud&>(mesh), location);
+  return point_cloud_attribs(const_cast<PointCloud&>(mesh), location);
 }
 AttribDict* point_cloud_attribs(PointCloud& mesh, AttribLocation location) noexcept {
-  return point_cloud_dict(mesh, location);
+  return attribs_of(point_cloud_location(mesh, location));
 }
 const AttribDict* polymesh_attribs(const PolyMesh& mesh, AttribLocation location) noexcept {
-  return polymesh_dict(const_cast<PolyMesh&>(mesh), location);
+  return polymesh_attribs(const_cast<PolyMesh&>(mesh), location);
 }
 AttribDict* polymesh_attribs(PolyMesh& mesh, AttribLocation location) noexcept {
-  return polymesh_dict(mesh, location);
+  return attribs_of(polymesh_location(mesh, location));
 }
 const AttribDict* tetmesh_attribs(const TetMesh& mesh, AttribLocation location) noexcept {
-  return cell_mesh_dict(const_cast<TetMesh&>(mesh), location);
+  return tetmesh_attribs(const_cast<TetMesh&>(mesh), location);
 }
 AttribDict* tetmesh_attribs(TetMesh& mesh, AttribLocation location) noexcept {
-  return cell_mesh_dict(mesh, location);
+  return attribs_of(tetmesh_location(mesh, location));
 }
 const AttribDict* unstructured_mesh_attribs(const UnstructuredMesh& mesh,
                                             AttribLocation location) noexcept {
-  return cell_mesh_dict(const_cast<UnstructuredMesh&>(mesh), location);
+  return unstructured_mesh_attribs(const_cast<UnstructuredMesh&>(mesh), location);
 }
 AttribDict* unstructured_mesh_attribs(UnstructuredMesh& mesh, AttribLocation location) noexcept {
-  return cell_mesh_dict(mesh, location);
+  return attribs_of(unstructured_mesh_location(mesh, location));
 }
 
 void drop_point_cloud(PointCloud& mesh) noexcept {

@@ -30,10 +30,7 @@ class [[nodiscard]] Result {
   bool is_err() const noexcept { return state_.index() == 1; }
 
   // The value; fatal on an error result.
-  T& value() & {
-    TESSALY_CHECK(is_ok(), "called value() on an error result");
-    return *std::get_if<0>(&state_);
-  }
+  T& value() & { return const_cast<T&>(std::as_const(*this).value()); }
   const T& value() const& {
     TESSALY_CHECK(is_ok(), "called value() on an error result");
     return *std::get_if<0>(&state_);
@@ -41,10 +38,7 @@ class [[nodiscard]] Result {
   T take_value() && { return std::move(value()); }
 
   // The error; fatal on an ok result.
-  E& error() & {
-    TESSALY_CHECK(is_err(), "called error() on an ok result");
-    return *std::get_if<1>(&state_);
-  }
+  E& error() & { return const_cast<E&>(std::as_const(*this).error()); }
   const E& error() const& {
     TESSALY_CHECK(is_err(), "called error() on an ok result");
     return *std::get_if<1>(&state_);
