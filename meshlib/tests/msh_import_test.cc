@@ -739,13 +739,12 @@ TEST(SharedBlocks, ChangeHandsBetweenTheReaderAndTheMeshSide) {
   for (const std::size_t count :
        {std::size_t{3}, std::size_t{1} << 17, (std::size_t{3} << 17) + 5}) {
     SCOPED_TRACE(count);
-    MshVector<std::uint64_t> read;
-    read.resize(count);
+    MshVector<std::uint64_t> read = MshVector<std::uint64_t>::with_capacity(count);
+    read.set_size(count);
     std::iota(read.begin(), read.end(), std::uint64_t{7});
-    const MshArrayParts<std::uint64_t> parts = read.release();
+    const RawParts<std::uint64_t> parts = read.release();
     EXPECT_TRUE(read.empty());
-    Vec<std::uint64_t> taken = Vec<std::uint64_t>::from_raw_parts(
-        RawParts<std::uint64_t>{parts.data, parts.length, parts.capacity});
+    Vec<std::uint64_t> taken = Vec<std::uint64_t>::from_raw_parts(parts);
     ASSERT_EQ(taken.size(), count);
     EXPECT_EQ(taken[0], 7u);
     EXPECT_EQ(taken[count - 1], 7u + count - 1);
@@ -753,7 +752,7 @@ TEST(SharedBlocks, ChangeHandsBetweenTheReaderAndTheMeshSide) {
 
     Vec<std::uint64_t> made = Vec<std::uint64_t>::filled(count, 5);
     const RawParts<std::uint64_t> given = made.release();
-    msh_free_array(given.data, given.capacity * sizeof(std::uint64_t));
+    MshVector<std::uint64_t>::from_raw_parts(given);  // freed by the reader's array
   }
 }
 

@@ -24,6 +24,20 @@ constexpr std::uint64_t kMaxTag = std::numeric_limits<std::uint64_t>::max();
 // bytes that it takes.
 constexpr std::uint64_t kTextStretchBytes = std::uint64_t{1} << 20;
 
+// Room for `count` more elements in a section's array, which grows block by block: by at least
+// half of what it holds, so that many small blocks cost few moves (a large array moves by
+// remapping its pages, without a copy). Where the size and `count` are multiples of `unit`, so
+// is the capacity afterwards (the node coordinates, x, y, z per node, keep room for whole nodes:
+// the import turns their block into one of positions).
+template <class T>
+void reserve_block(MshVector<T>& array, std::size_t count, std::size_t unit = 1) {
+  if (count > array.capacity() - array.size()) {
+    std::size_t half = array.size() / 2;
+    half -= half % unit;
+    array.reserve_exact(std::max(count, half));
+  }
+}
+
 // Elements per stretch of an array of `per` values of 8 bytes each (at least one element).
 std::uint64_t text_stretch(std::uint64_t per) {
   return std::max<std::uint64_t>(1, kTextStretchBytes / (8 * std::max<std::uint64_t>(per, 1)));
@@ -182,7 +196,7 @@ bool binary_node_tags(MshCursor& c, std::uint64_t n, MshNodeRecord& record,
     record.tag_or_start = first;
   } else {
     const std::size_t base = listed.size();
-    listed.reserve_more(n);
+    reserve_block(listed, n);
     listed.populate(base, n);
     std::uint64_t* out = listed.data() + base;
     if constexpr (C::kWidth == 8 && !C::kSwap) {
@@ -268,7 +282,7 @@ bool keep_text_node_tags(MshCursor& c, const char* tags_at, std::uint64_t n, Msh
   const char* const after = c.pos();
   c.set_pos(tags_at);
   const std::size_t base = listed.size();
-  listed.reserve_more(n);
+  reserve_block(listed, n);
   std::uint64_t* out = listed.data() + base;
   const std::uint64_t stretch = text_stretch(1);
   for (std::uint64_t i = 0; i < n; ++i) {
@@ -288,7 +302,7 @@ bool keep_text_node_tags(MshCursor& c, const char* tags_at, std::uint64_t n, Msh
 bool read_doubles(MshCursor& c, MshVector<double>& values, std::uint64_t count) {
   const std::size_t base = values.size();
   if (!c.binary()) {
-    values.reserve_more(count, 3);
+    reserve_block(values, count, 3);
     double* const out = values.data() + base;
     const std::uint64_t stretch = text_stretch(1);
     const char* p = c.pos();
@@ -305,7 +319,7 @@ bool read_doubles(MshCursor& c, MshVector<double>& values, std::uint64_t count) 
   if (c.remaining() / 8 < count) {
     return c.truncated();
   }
-  values.reserve_more(count, 3);
+  reserve_block(values, count, 3);
   values.populate(base, count);
   double* const out = values.data() + base;
   std::memcpy(out, c.pos(), count * 8);
@@ -564,7 +578,7 @@ bool append_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, MshVector
                      bool& wide, MshElementRecord& record) {
   const std::uint64_t count = n * per;
   const std::size_t base = tags.size();
-  tags.reserve_more(count);
+  reserve_block(tags, count);
   bool read = false;
   if (!c.binary()) {
     read = text_elements(c, n, per, tags, wide);

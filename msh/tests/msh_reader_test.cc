@@ -296,7 +296,7 @@ TEST_P(TextReals, ReadAsStrtodReadsThem) {
                            "1 1 1 1\n3 1 0 1\n1\n" + c.text + " 0 " + c.text + "\n$EndNodes\n";
   const MshParseResult result = parse_exact(file);
   ASSERT_TRUE(result.ok()) << error_of(result);
-  const MshSpan<const double> xyz = result.parsed()->nodes->blocks()[0].coordinates;
+  const MshSpan<double> xyz = result.parsed()->nodes->blocks()[0].coordinates;
   ASSERT_EQ(xyz.size(), 3u);
   for (const double v : {xyz[0], xyz[2]}) {
     EXPECT_EQ(v, c.value);
@@ -314,7 +314,7 @@ TEST(TextNumbers, DigitsBeyondTheRangeOverflowToInfinity) {
                            big + " -" + tiny + " -" + big + "\n$EndNodes\n";
   const MshParseResult result = parse_exact(file);
   ASSERT_TRUE(result.ok()) << error_of(result);
-  const MshSpan<const double> xyz = result.parsed()->nodes->blocks()[0].coordinates;
+  const MshSpan<double> xyz = result.parsed()->nodes->blocks()[0].coordinates;
   EXPECT_EQ(xyz[0], std::numeric_limits<double>::infinity());
   EXPECT_EQ(xyz[1], 0.0);
   EXPECT_TRUE(std::signbit(xyz[1]));
@@ -727,16 +727,17 @@ TEST(ArrayMemory, BlocksOfEverySizeHoldTheirBytes) {
   for (const std::size_t bytes : {std::size_t{1}, (std::size_t{1} << 20) - 1, std::size_t{1} << 20,
                                   (std::size_t{1} << 20) + 4097, std::size_t{5} << 20}) {
     SCOPED_TRACE(bytes);
-    auto* block = static_cast<unsigned char*>(msh_allocate_array(bytes));
+    MshVector<unsigned char> array = MshVector<unsigned char>::with_capacity(bytes);
+    array.populate(0, bytes);
+    array.set_size(bytes);
     for (std::size_t i = 0; i < bytes; ++i) {
-      block[i] = static_cast<unsigned char>(i * 11 + 5);
+      array[i] = static_cast<unsigned char>(i * 11 + 5);
     }
     bool kept = true;
     for (std::size_t i = 0; i < bytes; ++i) {
-      kept = kept && block[i] == static_cast<unsigned char>(i * 11 + 5);
+      kept = kept && array[i] == static_cast<unsigned char>(i * 11 + 5);
     }
     EXPECT_TRUE(kept);
-    msh_free_array(block, bytes);
   }
 }
 

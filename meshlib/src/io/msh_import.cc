@@ -227,7 +227,7 @@ class PointNumbering {
                   "a position is the x, y, z of a node");
     // What lies past the points (nodes no tetrahedron names) goes back to the system.
     coordinates.discard_past(3 * points_);
-    const MshArrayParts<double> parts = coordinates.release();
+    const RawParts<double> parts = coordinates.release();
     return Vec<Position>::from_raw_parts(
         RawParts<Position>{reinterpret_cast<Position*>(parts.data), points_, parts.capacity / 3});
   }
@@ -293,7 +293,7 @@ class NumberPlacement {
       if (tags.capacity() < count_) {
         // The reader's arrays report a failed allocation by std::bad_alloc; here it is fatal.
         try {
-          tags.reserve_more(count_ - tags.size());
+          tags.reserve_exact(count_ - tags.size());
         } catch (const std::bad_alloc&) {
           fatal_allocation(checked_mul(count_, sizeof(std::uint32_t)));
         }
@@ -371,7 +371,7 @@ class NumberPlacement {
     // The array's memory past the numbers (the tags of other element blocks, or the second half
     // of 64-bit tags rewritten into 32-bit numbers) goes back before the mesh is built.
     tags.discard_past((count_ * sizeof(Out) + sizeof(Tag) - 1) / sizeof(Tag));
-    const MshArrayParts<Tag> parts = tags.release();
+    const RawParts<Tag> parts = tags.release();
     return Vec<Out>::from_raw_parts(RawParts<Out>{reinterpret_cast<Out*>(parts.data), count_,
                                                   parts.capacity * (sizeof(Tag) / sizeof(Out))});
   }

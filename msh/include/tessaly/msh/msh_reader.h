@@ -50,244 +50,38 @@
 #include <variant>
 #include <vector>
 
+#include "tessaly/pages/block_array.h"
 #include "tessaly/pages/shared_blocks.h"
 
 namespace tessaly {
 
-// The memory of the reader's arrays: shared blocks (tessaly/pages/shared_blocks.h), so that an
-// array may leave the reader without a copy (MshVector::release). A section's array grows, block
-// by block, by the count each block declares, and a count is only checked against the bytes
-// left, which a text file can fill at two bytes a number: so the pages of a large array are
-// provided as the parse writes them, never for what the file declares but does not hold. A
-// parse writes each array once, front to back, and asks for the pages of the next stretch just
-// before writing it (msh_populate_array, MshVector::populate), which costs less than a fault per
-// 4 KiB page.
-// msh_allocate_array throws std::bad_alloc when the memory cannot be had; msh_free_array gives
-// back a block of `bytes` bytes that it made (or any other shared block).
-void* msh_allocate_array(std::size_t bytes);
-// Provides the pages of the bytes [offset, offset + length) of a block of `bytes` bytes.
-void msh_populate_array(void* block, std::size_t bytes, std::size_t offset,
-                        std::size_t length) noexcept;
-void msh_free_array(void* block, std::size_t bytes) noexcept;
-// Gives back the memory of the bytes of such a block from `keep` on; they read as zero when next
-// touched (see shared_block_discard).
-void msh_discard_array(void* block, std::size_t bytes, std::size_t keep) noexcept;
-// Makes a block of msh_allocate_array of `bytes` bytes hold `new_bytes` (more), its first
-// `bytes` bytes kept: a large block by remapping its pages, any other by a copy into a block of
-// msh_allocate_array. Returns the block, which may have moved; throws std::bad_alloc when the
-// memory cannot be had (the block is then as it was).
-void* msh_grow_array(void* block, std::size_t bytes, std::size_t new_bytes);
-
-// The block of an MshVector once given up: `capacity` elements, of which the first `length` hold
-// values, in a shared block of capacity * sizeof(T) bytes (none when capacity is 0). Whoever
-// holds it gives the block back with shared_block_free (or msh_free_array) and that byte count,
-// or hands it on: a mesh-side Vec takes it with from_raw_parts.
-template <class T>
-struct MshArrayParts {
-  T* data = nullptr;
-  std::size_t length = 0;
-  std::size_t capacity = 0;
+// The reader's arrays and views: those of tessaly/pages/block_array.h, over shared blocks, so
+// that an array may leave the reader without a copy (release() and a mesh-side Vec's
+// from_raw_parts()), with the reader's failure tier: an array that cannot get its memory throws
+// std::bad_alloc (which parse_msh turns into a refusal), and element access is unchecked.
+//
+// A section's array grows, block by block, by the count each block declares, and a count is only
+// checked against the bytes left, which a text file can fill at two bytes a number: so the pages
+// of a large array are provided as the parse writes them (populate()), never for what the file
+// declares but does not hold.
+struct ReaderArrays {
+  static void* allocate(std::size_t bytes, std::size_t) {
+    return shared_block_allocate_unpopulated_or_throw(bytes);
+  }
+  static void* grow(void* block, std::size_t bytes, std::size_t new_bytes, std::size_t) {
+    return shared_block_grow_unpopulated_or_throw(block, bytes, new_bytes);
+  }
+  static void free(void* block, std::size_t bytes, std::size_t) noexcept {
+    shared_block_free(block, bytes);
+  }
+  static constexpr bool kChecked = false;
+  [[noreturn]] static void too_large() { throw std::bad_alloc(); }
 };
 
-// The reader's arrays: a growable array of a trivially copyable type whose growth leaves new
-// elements unwritten (the reader makes room for a block and then writes every element of it, so
-// zero-filling it first would touch the memory twice), and whose block can be given up.
-// Element access is unchecked, as std::vector's operator[]. It throws std::bad_alloc when the
-// memory cannot be had, and only then.
 template <class T>
-class MshVector {
-  static_assert(std::is_trivially_copyable_v<T>, "MshVector holds trivially copyable elements");
-  static_assert(alignof(T) <= kSharedBlockAlignment, "MshVector's blocks are shared blocks");
-
- public:
-  using value_type = T;
-  using iterator = T*;
-  using const_iterator = const T*;
-
-  MshVector() noexcept = default;
-  MshVector(const MshVector&) = delete;
-  MshVector& operator=(const MshVector&) = delete;
-  MshVector(MshVector&& other) noexcept
-      : data_(std::exchange(other.data_, nullptr)),
-        size_(std::exchange(other.size_, 0)),
-        capacity_(std::exchange(other.capacity_, 0)),
-        populated_(std::exchange(other.populated_, 0)) {}
-  MshVector& operator=(MshVector&& other) noexcept {
-    if (this != &other) {
-      free_block();
-      data_ = std::exchange(other.data_, nullptr);
-      size_ = std::exchange(other.size_, 0);
-      capacity_ = std::exchange(other.capacity_, 0);
-      populated_ = std::exchange(other.populated_, 0);
-    }
-    return *this;
-  }
-  ~MshVector() { free_block(); }
-
-  T* data() noexcept { return data_; }
-  const T* data() const noexcept { return data_; }
-  std::size_t size() const noexcept { return size_; }
-  std::size_t capacity() const noexcept { return capacity_; }
-  bool empty() const noexcept { return size_ == 0; }
-  T* begin() noexcept { return data_; }
-  T* end() noexcept { return data_ + size_; }
-  const T* begin() const noexcept { return data_; }
-  const T* end() const noexcept { return data_ + size_; }
-  T& operator[](std::size_t i) noexcept { return data_[i]; }
-  const T& operator[](std::size_t i) const noexcept { return data_[i]; }
-  T& back() noexcept { return data_[size_ - 1]; }
-  const T& back() const noexcept { return data_[size_ - 1]; }
-
-  // Room for at least `count` elements in all, without changing the size.
-  void reserve(std::size_t count) {
-    if (count > capacity_) {
-      grow_to(count);
-    }
-  }
-
-  // Sets the size to `count`; new elements are unwritten. A grown array has room for exactly
-  // `count` elements.
-  void resize(std::size_t count) {
-    reserve(count);
-    size_ = count;
-  }
-
-  // Room for `count` more elements. A section's flat arrays grow by this, block by block: by at
-  // least half of what they hold, so that many small blocks cost few moves, and a large array
-  // moves by remapping its pages, so that growing it costs no copy and no second array. Where
-  // the size and `count` are multiples of `unit`, so is the capacity afterwards (the node
-  // coordinates, x, y, z per node, keep room for whole nodes: the import turns their block into
-  // one of positions).
-  void reserve_more(std::size_t count, std::size_t unit = 1) {
-    if (count > capacity_ - size_) {
-      if (count > kMaxCount - size_) {
-        throw std::bad_alloc();
-      }
-      std::size_t half = std::min(size_ / 2, kMaxCount - size_);
-      half -= half % unit;
-      grow_in_place(size_ + std::max(count, half));
-    }
-  }
-
-  // Sets a size within the capacity; elements past the old size are unwritten.
-  void set_size(std::size_t count) noexcept { size_ = count; }
-
-  void push_back(const T& value) {
-    if (size_ == capacity_) {
-      grow_to(size_ < 4 ? 8 : 2 * size_);
-    }
-    data_[size_++] = value;
-  }
-
-  // Appends `count` elements starting at `first`, which must not lie in this array.
-  void append(const T* first, std::size_t count) {
-    if (count > capacity_ - size_) {
-      if (count > kMaxCount - size_) {
-        throw std::bad_alloc();
-      }
-      grow_to(std::max(size_ + count, 2 * size_));
-    }
-    if (count != 0) {
-      std::memcpy(static_cast<void*>(data_ + size_), first, count * sizeof(T));
-    }
-    size_ += count;
-  }
-
-  // Provides the memory of elements [first, first + count) (within the capacity) before they
-  // are written; see msh_populate_array. What was asked for before is not asked for again, and a
-  // request past it asks for a stretch of kPopulateAheadBytes at least, so that a section of
-  // many small blocks, each asking for its few elements, costs few requests.
-  void populate(std::size_t first, std::size_t count) noexcept {
-    if (first >= capacity_) {
-      return;
-    }
-    const std::size_t end = first + std::min(count, capacity_ - first);
-    if (end <= populated_) {
-      return;
-    }
-    const std::size_t from = std::max(first, populated_);
-    const std::size_t ahead =
-        std::min(capacity_ - from, std::max(end - from, kPopulateAheadBytes / sizeof(T)));
-    msh_populate_array(data_, capacity_ * sizeof(T), from * sizeof(T), ahead * sizeof(T));
-    populated_ = from + ahead;
-  }
-
-  // Gives back the memory of the elements from `count` on (within the capacity), which the
-  // array keeps room for: what they held reads as zero until written again. For an array whose
-  // tail was written and is not wanted (a block read again into the other array), or whose
-  // values were rewritten into fewer bytes.
-  void discard_past(std::size_t count) noexcept {
-    if (data_ == nullptr || count >= capacity_) {
-      return;
-    }
-    msh_discard_array(data_, capacity_ * sizeof(T), count * sizeof(T));
-    populated_ = std::min(populated_, count);
-  }
-
-  // Gives back the memory that writes past the first `count` elements took, but keeps the
-  // stretch that a populate() from `count` on would ask for: for an array whose tail was written
-  // and is not wanted (a block read again into the other array) and whose next writes start at
-  // `count`. Giving that stretch back too would have each of many small blocks ask for it again.
-  void discard_written_past(std::size_t count) noexcept {
-    if (count >= capacity_) {
-      return;
-    }
-    const std::size_t keep = count + std::min(capacity_ - count, kPopulateAheadBytes / sizeof(T));
-    if (keep < populated_) {
-      discard_past(keep);
-    }
-  }
-
-  // Gives up the block (see MshArrayParts); the array is empty afterwards.
-  MshArrayParts<T> release() noexcept {
-    MshArrayParts<T> parts{data_, size_, capacity_};
-    data_ = nullptr;
-    size_ = 0;
-    capacity_ = 0;
-    populated_ = 0;
-    return parts;
-  }
-
- private:
-  static constexpr std::size_t kMaxCount = static_cast<std::size_t>(-1) / sizeof(T);
-  static constexpr std::size_t kPopulateAheadBytes = std::size_t{1} << 20;
-
-  void grow_to(std::size_t count) {
-    if (count > kMaxCount) {
-      throw std::bad_alloc();
-    }
-    T* block = static_cast<T*>(msh_allocate_array(count * sizeof(T)));
-    if (size_ != 0) {
-      std::memcpy(static_cast<void*>(block), data_, size_ * sizeof(T));
-    }
-    free_block();
-    data_ = block;
-    capacity_ = count;
-    populated_ = size_;  // the copy has written them
-  }
-
-  // As grow_to, but keeping the block where it can (see msh_grow_array).
-  void grow_in_place(std::size_t count) {
-    if (data_ == nullptr) {
-      grow_to(count);
-      return;
-    }
-    data_ = static_cast<T*>(msh_grow_array(data_, capacity_ * sizeof(T), count * sizeof(T)));
-    capacity_ = count;
-  }
-
-  void free_block() noexcept {
-    if (data_ != nullptr) {
-      msh_free_array(data_, capacity_ * sizeof(T));
-      data_ = nullptr;
-    }
-  }
-
-  T* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-  std::size_t populated_ = 0;  // elements whose memory has been asked for (populate)
-};
+using MshVector = BlockArray<T, ReaderArrays>;
+template <class T>
+using MshSpan = BasicSpan<T, ReaderArrays>;
 
 // A refusal: what is wrong and where (the section, the byte offset and, in text files, the line).
 // The texts are for people; nothing should branch on them.
@@ -318,31 +112,6 @@ struct MshEntityList {
 
 struct MshEntities {
   std::array<MshEntityList, 4> by_dimension;  // points, curves, surfaces, volumes
-};
-
-// A read-only view of `size` elements at `data`, for the blocks' parts of a section's flat
-// arrays. Element access is unchecked, as std::vector's operator[].
-template <class T>
-class MshSpan {
- public:
-  using value_type = std::remove_cv_t<T>;
-  using iterator = T*;
-  using const_iterator = T*;
-
-  constexpr MshSpan() noexcept = default;
-  constexpr MshSpan(T* data, std::size_t size) noexcept : data_(data), size_(size) {}
-
-  constexpr T* data() const noexcept { return data_; }
-  constexpr std::size_t size() const noexcept { return size_; }
-  constexpr bool empty() const noexcept { return size_ == 0; }
-  constexpr T* begin() const noexcept { return data_; }
-  constexpr T* end() const noexcept { return data_ + size_; }
-  constexpr T& operator[](std::size_t i) const noexcept { return data_[i]; }
-  constexpr T& back() const noexcept { return data_[size_ - 1]; }
-
- private:
-  T* data_ = nullptr;
-  std::size_t size_ = 0;
 };
 
 // A forward iterator over the values that `owner.*At` gives for the positions 0, 1, 2, ...: the
@@ -423,8 +192,8 @@ struct MshNodeBlock {
   // included, with first_tag 0); `tags` is then empty.
   bool sequential_tags = false;
   std::uint64_t first_tag{};
-  MshSpan<const std::uint64_t> tags;  // node_count tags in file order, unless sequential_tags
-  MshSpan<const double> coordinates;  // x, y, z per node: 3 * node_count values
+  MshSpan<std::uint64_t> tags;  // node_count tags in file order, unless sequential_tags
+  MshSpan<double> coordinates;  // x, y, z per node: 3 * node_count values
 };
 
 // "$Nodes". The header numbers are kept as written; they are not checked against the blocks.
@@ -459,9 +228,9 @@ struct MshNodeSection {
     b.sequential_tags = r.sequential_tags != 0;
     b.first_tag = b.sequential_tags ? r.tag_or_start : 0;
     if (!b.sequential_tags) {
-      b.tags = MshSpan<const std::uint64_t>(listed_tags.data() + r.tag_or_start, b.node_count);
+      b.tags = MshSpan<std::uint64_t>(listed_tags.data() + r.tag_or_start, b.node_count);
     }
-    b.coordinates = MshSpan<const double>(coordinates.data() + 3 * r.first_node, 3 * b.node_count);
+    b.coordinates = MshSpan<double>(coordinates.data() + 3 * r.first_node, 3 * b.node_count);
     return b;
   }
   // In file order.
@@ -497,12 +266,11 @@ class MshTagSpan {
   std::uint64_t back() const noexcept { return (*this)[size_ - 1]; }
 
   // The tags as stored: one of the two is empty.
-  MshSpan<const std::uint32_t> narrow_tags() const noexcept {
-    return is_narrow_ ? MshSpan<const std::uint32_t>(narrow_, size_)
-                      : MshSpan<const std::uint32_t>();
+  MshSpan<std::uint32_t> narrow_tags() const noexcept {
+    return is_narrow_ ? MshSpan<std::uint32_t>(narrow_, size_) : MshSpan<std::uint32_t>();
   }
-  MshSpan<const std::uint64_t> wide_tags() const noexcept {
-    return is_narrow_ ? MshSpan<const std::uint64_t>() : MshSpan<const std::uint64_t>(wide_, size_);
+  MshSpan<std::uint64_t> wide_tags() const noexcept {
+    return is_narrow_ ? MshSpan<std::uint64_t>() : MshSpan<std::uint64_t>(wide_, size_);
   }
 
  private:
