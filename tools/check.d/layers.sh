@@ -17,6 +17,12 @@ refuse() {
   fi
 }
 
+# platform/ is at the bottom: it includes no other component of ours at all.
+if hits=$(grep -rnE "^#include [<\"](tessaly/|$host)" platform --include='*.h' --include='*.cc' |
+  grep -vE '^[^:]+:[0-9]+:#include [<"]tessaly/platform/'); then
+  printf 'includes against the direction of the layers in platform:\n%s\n' "$hits" >&2
+  status=1
+fi
 refuse pages "tessaly/(values|chunked|meshlib|msh|bridge|plugin)/|$host"
 refuse values "tessaly/(chunked|meshlib|msh|bridge|plugin)/|$host"
 refuse chunked "tessaly/(meshlib|msh|bridge|plugin)/|$host"

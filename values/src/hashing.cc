@@ -1,51 +1,15 @@
 #include "tessaly/values/hashing.h"
 
-#include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 
+#include "tessaly/platform/system_random.h"
+
 namespace tessaly {
 namespace {
-
-// Calls `read(buffer, size)` until `size` bytes are in, retrying on EINTR; false when a call
-// fails or gives nothing.
-template <class Read>
-bool fill(std::uint8_t* buffer, std::size_t size, Read read) {
-  std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t got = read(buffer + filled, size - filled);
-    if (got > 0) {
-      filled += static_cast<std::size_t>(got);
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Fills `buffer` from getrandom(2), falling back to /dev/urandom when the call is missing or the
-// pool is not ready; false when neither gave every byte.
-bool read_system_random(std::uint8_t* buffer, std::size_t size) {
-  if (fill(buffer, size,
-           [](std::uint8_t* to, std::size_t n) { return ::getrandom(to, n, GRND_NONBLOCK); })) {
-    return true;
-  }
-  const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return false;
-  }
-  const bool filled =
-      fill(buffer, size, [fd](std::uint8_t* to, std::size_t n) { return ::read(fd, to, n); });
-  ::close(fd);
-  return filled;
-}
 
 struct KeySource {
   HashKeys seed;

@@ -6,8 +6,8 @@
 // order of a dictionary differ from run to run, so no caller can come to rely on it.
 //
 // The hash is SipHash-1-3. The key source is seeded once per process from the system random
-// source (getrandom(2), or /dev/urandom where that is missing), lazily, at the first table made;
-// loading the library does no work. Every call hands out new keys.
+// source (tessaly/platform/system_random.h), lazily, at the first table made; loading the library
+// does no work. Every call hands out new keys.
 #pragma once
 
 #include <cstddef>
