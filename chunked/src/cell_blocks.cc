@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "tessaly/platform/overflow.h"
 #include "tessaly/values/fatal.h"
 
 namespace tessaly {
@@ -9,13 +10,13 @@ namespace {
 
 std::uint64_t multiply(std::uint64_t a, std::uint64_t b) {
   std::uint64_t product = 0;
-  TESSALY_CHECK(!__builtin_mul_overflow(a, b, &product), "attempt to multiply with overflow");
+  TESSALY_CHECK(!mul_overflows(a, b, product), "attempt to multiply with overflow");
   return product;
 }
 
 std::uint64_t add(std::uint64_t a, std::uint64_t b) {
   std::uint64_t sum = 0;
-  TESSALY_CHECK(!__builtin_add_overflow(a, b, &sum), "attempt to add with overflow");
+  TESSALY_CHECK(!add_overflows(a, b, sum), "attempt to add with overflow");
   return sum;
 }
 

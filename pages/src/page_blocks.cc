@@ -1,15 +1,11 @@
 #include "tessaly/pages/page_blocks.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 
-// Linux 5.14 and later; older kernels refuse it, and the pages are then provided on first touch.
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
+#include "tessaly/platform/compiler.h"
+#include "tessaly/platform/system_pages.h"
 
 namespace tessaly {
 namespace {
@@ -87,8 +83,8 @@ void* gather_kept(ThreadBlocks& blocks, std::size_t size, bool populate) {
   if (blocks.count == 0) {
     return nullptr;
   }
-  void* range = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (range == MAP_FAILED) {
+  void* range = map_pages(size, false);
+  if (range == nullptr) {
     return nullptr;
   }
   count_mapped(size);
@@ -101,8 +97,7 @@ void* gather_kept(ThreadBlocks& blocks, std::size_t size, bool populate) {
   std::size_t filled = 0;
   for (std::size_t r = 0; r < runs && filled < size; ++r) {
     const std::size_t length = std::min(order[r].bytes, size - filled);
-    if (mremap(order[r].start, length, length, MREMAP_MAYMOVE | MREMAP_FIXED, block + filled) ==
-        MAP_FAILED) {
+    if (!move_pages(order[r].start, length, block + filled)) {
       continue;
     }
     // The run's pages replace pages of the range: what is mapped shrinks by the run.
@@ -120,12 +115,12 @@ void* gather_kept(ThreadBlocks& blocks, std::size_t size, bool populate) {
     }
   }
   if (filled == 0) {
-    munmap(range, size);
+    unmap_pages(range, size);
     count_unmapped(size);
     return nullptr;
   }
   if (filled < size && populate) {
-    madvise(block + filled, size - filled, MADV_POPULATE_WRITE);
+    populate_pages(block + filled, size - filled);
   }
   return block;
 }
@@ -158,16 +153,10 @@ bool keep(ThreadBlocks& blocks, char* start, std::size_t size) {
 }  // namespace
 
 bool page_blocks_wanted() noexcept {
-#if defined(__SANITIZE_ADDRESS__)
-  return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if defined(TESSALY_ADDRESS_SANITIZER)
   return false;
 #else
-  return true;
-#endif
-#else
-  return true;
+  return system_pages_available();
 #endif
 }
 
@@ -189,10 +178,9 @@ void* allocate_block(std::size_t bytes, bool& zeroed, bool populate) noexcept {
       return block;
     }
   }
-  // MAP_POPULATE: every page at once, instead of one fault per page at its first touch.
-  void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
-  if (block == MAP_FAILED) {
+  // Populated: every page at once, instead of one fault per page at its first touch.
+  void* block = map_pages(size, populate);
+  if (block == nullptr) {
     return nullptr;
   }
   count_mapped(size);
@@ -216,8 +204,8 @@ void page_block_populate(void* start, std::size_t bytes) noexcept {
   }
   const auto first = reinterpret_cast<std::uintptr_t>(start) / kPageBlockPageBytes;
   const auto last = (reinterpret_cast<std::uintptr_t>(start) + bytes - 1) / kPageBlockPageBytes;
-  madvise(reinterpret_cast<void*>(first * kPageBlockPageBytes),
-          (last - first + 1) * kPageBlockPageBytes, MADV_POPULATE_WRITE);
+  populate_pages(reinterpret_cast<void*>(first * kPageBlockPageBytes),
+                 (last - first + 1) * kPageBlockPageBytes);
 }
 
 void page_block_discard(void* start, std::size_t bytes) noexcept {
@@ -227,8 +215,8 @@ void page_block_discard(void* start, std::size_t bytes) noexcept {
   if (bytes == 0 || end <= first) {
     return;
   }
-  madvise(reinterpret_cast<void*>(first * kPageBlockPageBytes), (end - first) * kPageBlockPageBytes,
-          MADV_DONTNEED);
+  discard_pages(reinterpret_cast<void*>(first * kPageBlockPageBytes),
+                (end - first) * kPageBlockPageBytes);
 }
 
 namespace {
@@ -242,13 +230,13 @@ void* grow_block(void* block, std::size_t bytes, std::size_t new_bytes, bool pop
   if (new_size <= size) {
     return block;
   }
-  void* grown = mremap(block, size, new_size, MREMAP_MAYMOVE);
-  if (grown == MAP_FAILED) {
+  void* grown = grow_pages(block, size, new_size);
+  if (grown == nullptr) {
     return nullptr;
   }
   count_mapped(new_size - size);
   if (populate) {
-    madvise(static_cast<char*>(grown) + size, new_size - size, MADV_POPULATE_WRITE);
+    populate_pages(static_cast<char*>(grown) + size, new_size - size);
   }
   return grown;
 }
@@ -281,7 +269,7 @@ void page_block_free(void* block, std::size_t bytes) noexcept {
   if (blocks.depth > 0 && keep(blocks, static_cast<char*>(block), size)) {
     return;
   }
-  munmap(block, size);
+  unmap_pages(block, size);
   count_unmapped(size);
 }
 
@@ -295,7 +283,7 @@ PageBlockReuse::~PageBlockReuse() {
     return;
   }
   for (std::size_t i = 0; i < blocks.count; ++i) {
-    munmap(blocks.kept[i].start, blocks.kept[i].bytes);
+    unmap_pages(blocks.kept[i].start, blocks.kept[i].bytes);
     count_unmapped(blocks.kept[i].bytes);
   }
   blocks.count = 0;

@@ -6,6 +6,7 @@
 
 #include "tessaly/pages/page_blocks.h"
 #include "tessaly/pages/shared_blocks.h"
+#include "tessaly/platform/overflow.h"
 #include "tessaly/values/fatal.h"
 
 namespace tessaly {
@@ -96,7 +97,7 @@ void deallocate(void* block, std::size_t bytes, std::size_t alignment) noexcept 
 
 std::size_t checked_mul(std::size_t a, std::size_t b) {
   std::size_t product = 0;
-  if (__builtin_mul_overflow(a, b, &product)) {
+  if (mul_overflows(a, b, product)) {
     TESSALY_FATAL("capacity overflow");
   }
   return product;
@@ -104,7 +105,7 @@ std::size_t checked_mul(std::size_t a, std::size_t b) {
 
 std::size_t checked_add(std::size_t a, std::size_t b) {
   std::size_t sum = 0;
-  if (__builtin_add_overflow(a, b, &sum)) {
+  if (add_overflows(a, b, sum)) {
     TESSALY_FATAL("capacity overflow");
   }
   return sum;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "msh_tag_hash.h"
+#include "tessaly/platform/bits.h"
 #include "tessaly/values/alloc.h"
 #include "tessaly/values/fatal.h"
 
@@ -143,7 +144,7 @@ void MshNodeIndex::fill_ranked(const MshNodeSection& section, std::uint64_t firs
   std::uint64_t before = 0;
   for (std::uint64_t w = 0; w < words; ++w) {
     bits[w].before = before;
-    before += static_cast<std::uint64_t>(__builtin_popcountll(bits[w].bits));
+    before += count_ones(bits[w].bits);
   }
   // The first listing of a tag takes its rank; a later one finds it taken.
   constexpr std::uint32_t kUnset = std::numeric_limits<std::uint32_t>::max();

@@ -29,6 +29,7 @@
 
 #include "tessaly/meshlib/mesh.h"
 #include "tessaly/msh/msh_reader.h"
+#include "tessaly/platform/bits.h"
 #include "tessaly/values/hashing.h"
 #include "tessaly/values/vec.h"
 
@@ -129,7 +130,7 @@ class MshNodeIndex {
     if ((word.bits & bit) == 0) {
       return kNoSlot;
     }
-    return word.before + static_cast<std::uint64_t>(__builtin_popcountll(word.bits & (bit - 1)));
+    return word.before + count_ones(word.bits & (bit - 1));
   }
   std::uint64_t find_ranked(std::uint64_t tag) const noexcept {
     const std::uint64_t rank = rank_of(tag);

@@ -19,12 +19,14 @@
 
 #include <cstddef>
 
+#include "tessaly/platform/system_pages.h"
+
 namespace tessaly {
 
 // Requests of at least this many bytes are worth a block of their own.
 constexpr std::size_t kPageBlockMinBytes = std::size_t{1} << 20;
 // Blocks are made of whole pages of this size, and aligned to one.
-constexpr std::size_t kPageBlockPageBytes = 4096;
+constexpr std::size_t kPageBlockPageBytes = kSystemPageBytes;
 
 // Whether large blocks should come from here in this build.
 bool page_blocks_wanted() noexcept;

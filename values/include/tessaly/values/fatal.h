@@ -11,11 +11,13 @@
 
 #include <cstdint>
 
+#include "tessaly/platform/compiler.h"
+
 namespace tessaly {
 
 // Writes "<file>:<line>: <message>" and a line feed to standard error, then ends the process.
 [[noreturn]] void fatal_at(const char* file, int line, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+    TESSALY_PRINTF_FORMAT(3, 4);
 
 // Writes "memory allocation of <bytes> bytes failed" to standard error, then ends the process.
 [[noreturn]] void fatal_allocation(std::uint64_t bytes);
