@@ -1,21 +1,9 @@
 #include "cursor.h"
 
-#include "quick_sizes.h"
-
 #include <algorithm>
 #include <limits>
 
 namespace tessaly {
-
-const char* msh_quick_size_run(const char* p, const char* end, unsigned count,
-                               std::uint64_t* values) noexcept {
-  return msh_quick_sizes<0>(p, end, count, values);
-}
-
-const char* msh_quick_element_line(const char* p, const char* end, unsigned count,
-                                   std::uint64_t* values) noexcept {
-  return msh_quick_sizes<1>(p, end, count, values);
-}
 
 double msh_out_of_range_real(const char* start, const char* next) noexcept {
   const char* p = start;
@@ -60,40 +48,6 @@ double msh_out_of_range_real(const char* start, const char* next) noexcept {
   const bool overflow = found && lead + exponent >= 0;
   const double magnitude = overflow ? std::numeric_limits<double>::infinity() : 0.0;
   return negative ? -magnitude : magnitude;
-}
-
-std::uint64_t MshCursor::load_size(const char* p, bool& fits) const noexcept {
-  switch (width_) {
-    case 1:
-      return static_cast<unsigned char>(*p);
-    case 2: {
-      std::uint16_t v;
-      std::memcpy(&v, p, 2);
-      return swap_ ? __builtin_bswap16(v) : v;
-    }
-    case 4: {
-      std::uint32_t v;
-      std::memcpy(&v, p, 4);
-      return swap_ ? msh_swap(v) : v;
-    }
-    case 8: {
-      std::uint64_t v;
-      std::memcpy(&v, p, 8);
-      return swap_ ? msh_swap(v) : v;
-    }
-    default: {  // 16
-      // The low half comes first in a little-endian file.
-      const bool little_file = (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) != swap_;
-      std::uint64_t low;
-      std::uint64_t high;
-      std::memcpy(&low, p + (little_file ? 0 : 8), 8);
-      std::memcpy(&high, p + (little_file ? 8 : 0), 8);
-      if (high != 0) {
-        fits = false;
-      }
-      return swap_ ? msh_swap(low) : low;
-    }
-  }
 }
 
 bool MshCursor::line_end() {

@@ -1,11 +1,13 @@
 // The reader's cursor over the file's bytes: every read checks the bounds first, and every
 // failure is recorded once, with its place, after which the caller unwinds by returning false.
 //
-// Text numbers go through from_chars (locale-free, no allocation, no per-token string): integers
-// through std::from_chars, reals through fast_float's, which rounds as strtod does (the host's
-// standard library has no floating-point std::from_chars); binary numbers through memcpy and, for a
-// file of the other byte order, a byte swap. The bulk reads of node and element blocks live with
-// the section parsers; the cursor gives them the raw position and the remaining length.
+// Its text numbers are the general reader: std::from_chars (locale-free, no allocation, no
+// per-token string) for integers, fast_float's from_chars for reals, which rounds as strtod does
+// (the host's standard library has no floating-point std::from_chars). It decides the rules of a
+// text number and gives every refusal its message; the bulk of a file, its tags and coordinates,
+// takes the fast paths of text_sizes.h and sections.cc first, which agree with it wherever they
+// answer. Binary numbers are read through memcpy and, for a file of the other byte order, a byte
+// swap (binary_sizes.h).
 #pragma once
 
 #include <charconv>
@@ -20,6 +22,9 @@
 
 #include <fast_float/fast_float.h>
 
+#include "binary_sizes.h"
+#include "tessaly/platform/bits.h"
+
 // Unwinds a parsing function once the cursor has recorded a failure.
 #define MSH_TRY(expr) \
   do {                \
@@ -33,89 +38,6 @@ namespace tessaly {
 inline bool msh_is_space(char c) noexcept {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
-
-inline std::uint32_t msh_swap(std::uint32_t v) noexcept {
-  return __builtin_bswap32(v);
-}
-inline std::uint64_t msh_swap(std::uint64_t v) noexcept {
-  return __builtin_bswap64(v);
-}
-
-// A mask of the bytes of an eight-byte word (read in this machine's order from text) that are
-// not ASCII digits: the high bit of each such byte, exact up to the first one (a borrow or carry
-// only reaches the bytes after it).
-inline std::uint64_t msh_non_digits(std::uint64_t word) noexcept {
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "text words are read little-endian");
-  constexpr std::uint64_t kZeros = 0x3030303030303030;
-  constexpr std::uint64_t kPastNine = 0x4646464646464646;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  return ((word - kZeros) | (word + kPastNine)) & kHighBits;
-}
-
-// The value of the first `count` (1 to 8) bytes of `word`, all ASCII digits, the first the most
-// significant: pairs, then quadruples, then the eight are combined in three multiplications.
-inline std::uint64_t msh_digits_value(std::uint64_t word, unsigned count) noexcept {
-  std::uint64_t v = (word - 0x3030303030303030) << (8 * (8 - count));
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FF;
-  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFF;
-  return (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
-}
-
-inline std::uint64_t msh_power_of_ten(unsigned exponent) noexcept {
-  static constexpr std::uint64_t kPowers[9] = {1,      10,      100,      1000,     10000,
-                                               100000, 1000000, 10000000, 100000000};
-  return kPowers[exponent];
-}
-
-// A size value at p (where no whitespace is left before it) in its common form: an optional '+',
-// 1 to 16 digits and a whitespace byte, with at least 17 bytes left. Returns the position after
-// the digits and sets `value`, or null (value unset) for any other form or place, which the
-// caller then reads the general way: the two agree wherever this one answers.
-inline const char* msh_quick_size(const char* p, const char* end, std::uint64_t& value) noexcept {
-  if (end - p < 17) {
-    return nullptr;
-  }
-  const char* digits = *p == '+' ? p + 1 : p;
-  std::uint64_t word;
-  std::memcpy(&word, digits, 8);
-  const std::uint64_t stops = msh_non_digits(word);
-  if (stops != 0) {
-    const unsigned count = static_cast<unsigned>(__builtin_ctzll(stops)) / 8;
-    if (count == 0 || !msh_is_space(static_cast<char>(word >> (8 * count)))) {
-      return nullptr;
-    }
-    value = msh_digits_value(word, count);
-    return digits + count;
-  }
-  std::uint64_t low;
-  std::memcpy(&low, digits + 8, 8);
-  const std::uint64_t low_stops = msh_non_digits(low);
-  if (low_stops == 0) {
-    return nullptr;
-  }
-  const unsigned count = static_cast<unsigned>(__builtin_ctzll(low_stops)) / 8;
-  if (!msh_is_space(static_cast<char>(low >> (8 * count)))) {
-    return nullptr;
-  }
-  const std::uint64_t high = msh_digits_value(word, 8);
-  value = count == 0 ? high : high * msh_power_of_ten(count) + msh_digits_value(low, count);
-  return digits + 8 + count;
-}
-
-// `count` (at most 16) size values from p in the common form of msh_quick_size, each after any
-// whitespace, all within the next 64 bytes (of which at least 96 must be left): a line of an
-// element block. The whitespace and digit bytes of the window are found at once, so that the
-// numbers' values do not wait on one another. Returns the position after the last number and
-// fills values[0 .. count), or null (values unset) when any of them is not of that form or the
-// window does not hold them all; the caller then reads them one by one, which agrees wherever
-// this answers.
-const char* msh_quick_size_run(const char* p, const char* end, unsigned count,
-                               std::uint64_t* values) noexcept;
-
-// The same for an element's line, whose first number (the element's tag) is checked as the
-// others but not kept: values[0] is left unwritten.
-const char* msh_quick_element_line(const char* p, const char* end, unsigned count,
-                                   std::uint64_t* values) noexcept;
 
 // A number of type T from [first, last), as std::from_chars reads it: reals through fast_float,
 // whose from_chars takes the same forms (an optional '-', decimal digits with an optional point
@@ -205,29 +127,13 @@ class MshCursor {
     return number_error(ec == std::errc::result_out_of_range);
   }
 
-  // The same for a size value, the bulk of a text file (node and element tags): the common form
-  // is read a word at a time (msh_quick_size); anything else takes the general road above, which
-  // gives every refusal its message.
-  bool text_number(std::uint64_t& value) {
-    const char* p = pos_;
-    while (p != end_ && msh_is_space(*p)) {
-      ++p;
-    }
-    if (const char* next = msh_quick_size(p, end_, value)) {
-      pos_ = next;
-      return true;
-    }
-    pos_ = p;
-    return text_number<std::uint64_t>(value);
-  }
-
   bool binary_size(std::uint64_t& value) {
     if (remaining() < width_) {
       return truncated();
     }
-    bool fits = true;
-    value = load_size(pos_, fits);
-    if (!fits) {
+    std::uint64_t high = 0;
+    value = with_codec(width_, swap_, [&](auto codec) { return codec.load(pos_, high); });
+    if (high != 0) {
       return too_large();
     }
     pos_ += width_;
@@ -257,7 +163,7 @@ class MshCursor {
     }
     std::memcpy(&value, pos_, sizeof(U));
     if (swap_) {
-      value = msh_swap(value);
+      value = byte_swap(value);
     }
     pos_ += sizeof(U);
     return true;
@@ -271,10 +177,6 @@ class MshCursor {
     }
     return p;
   }
-
-  // A size value of the file's width at p, in this machine's order. A 16-byte value whose high
-  // half is not zero clears `fits`.
-  std::uint64_t load_size(const char* p, bool& fits) const noexcept;
 
   // Refuses `count` items of which each takes at least `min_bytes` of the remaining input, so
   // that nothing is reserved for content the file cannot hold.

@@ -55,7 +55,7 @@ bool parse_header(MshCursor& c, MshHeader& header) {
     MSH_TRY(c.line_end());
     std::uint32_t one = 0;
     MSH_TRY(c.binary_raw(one));
-    if (one != 1 && msh_swap(one) != 1) {
+    if (one != 1 && byte_swap(one) != 1) {
       return c.fail(c.pos() - 4, "the endianness test value reads as 1 in neither byte order");
     }
     header.byte_swapped = one != 1;

@@ -1,28 +1,33 @@
 #include "sections.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <type_traits>
 
+#include "binary_sizes.h"
 #include "element_types.h"
-#include "quick_sizes.h"
+#include "tessaly/platform/bits.h"
+#include "tessaly/platform/compiler.h"
+#include "tessaly/platform/simd.h"
+#include "text_sizes.h"
 
 namespace tessaly {
 namespace {
 
 constexpr std::uint64_t kMaxTag = std::numeric_limits<std::uint64_t>::max();
 
-// A text parse asks for the pages of its arrays this many bytes ahead of its writes: a file
-// that declares more than it holds then costs at most this much memory past what it filled. A
-// binary parse asks for a whole array at once, since its count is checked against the exact
-// bytes that it takes.
-constexpr std::uint64_t kTextStretchBytes = std::uint64_t{1} << 20;
+// A text parse asks for the pages of its arrays a chunk at a time, just before it writes them: a
+// file that declares more than it holds then costs at most a chunk of memory past what it
+// filled. A binary parse asks for a whole array at once, since its count is checked against the
+// exact bytes that it takes.
+constexpr std::uint64_t kTextChunkBytes = std::uint64_t{1} << 20;
+
+// The items of a text chunk, where each item takes `values` values of 8 bytes (at least one).
+std::uint64_t text_chunk(std::uint64_t values) {
+  return std::max<std::uint64_t>(1, kTextChunkBytes / (8 * std::max<std::uint64_t>(values, 1)));
+}
 
 // Room for `count` more elements in a section's array, which grows block by block: by at least
 // half of what it holds, so that many small blocks cost few moves (a large array moves by
@@ -35,63 +40,6 @@ void reserve_block(MshVector<T>& array, std::size_t count, std::size_t unit = 1)
     std::size_t half = array.size() / 2;
     half -= half % unit;
     array.reserve_exact(std::max(count, half));
-  }
-}
-
-// Elements per stretch of an array of `per` values of 8 bytes each (at least one element).
-std::uint64_t text_stretch(std::uint64_t per) {
-  return std::max<std::uint64_t>(1, kTextStretchBytes / (8 * std::max<std::uint64_t>(per, 1)));
-}
-
-// Binary size values of one width and byte order, so that the bulk loops compile to plain loads.
-template <unsigned Width, bool Swap>
-struct SizeCodec {
-  static constexpr unsigned kWidth = Width;
-  static constexpr bool kSwap = Swap;
-
-  // The value at p; for 16-byte values the high half is or-ed into `high`.
-  static std::uint64_t load(const char* p, std::uint64_t& high) noexcept {
-    if constexpr (Width == 1) {
-      return static_cast<unsigned char>(*p);
-    } else if constexpr (Width == 2) {
-      std::uint16_t v;
-      std::memcpy(&v, p, 2);
-      return Swap ? __builtin_bswap16(v) : v;
-    } else if constexpr (Width == 4) {
-      std::uint32_t v;
-      std::memcpy(&v, p, 4);
-      return Swap ? msh_swap(v) : v;
-    } else if constexpr (Width == 8) {
-      std::uint64_t v;
-      std::memcpy(&v, p, 8);
-      return Swap ? msh_swap(v) : v;
-    } else {
-      constexpr bool kLittleFile = (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) != Swap;
-      std::uint64_t low;
-      std::uint64_t top;
-      std::memcpy(&low, p + (kLittleFile ? 0 : 8), 8);
-      std::memcpy(&top, p + (kLittleFile ? 8 : 0), 8);
-      high |= top;
-      return Swap ? msh_swap(low) : low;
-    }
-  }
-};
-
-// Calls f with the codec of the file's width and byte order.
-template <class F>
-bool with_codec(const MshCursor& c, F&& f) {
-  const bool swap = c.swapped();
-  switch (c.width()) {
-    case 1:
-      return swap ? f(SizeCodec<1, true>{}) : f(SizeCodec<1, false>{});
-    case 2:
-      return swap ? f(SizeCodec<2, true>{}) : f(SizeCodec<2, false>{});
-    case 4:
-      return swap ? f(SizeCodec<4, true>{}) : f(SizeCodec<4, false>{});
-    case 8:
-      return swap ? f(SizeCodec<8, true>{}) : f(SizeCodec<8, false>{});
-    default:
-      return swap ? f(SizeCodec<16, true>{}) : f(SizeCodec<16, false>{});
   }
 }
 
@@ -177,8 +125,8 @@ bool parse_entity_list(MshCursor& c, std::uint64_t count, bool points, MshEntity
 
 // ---- $Nodes ----------------------------------------------------------------------------------
 
-// Reads a block of n node tags, keeping them (at the end of `listed`) only when they are not
-// first, first + 1, ...
+// Reads a block of n binary node tags, keeping them (at the end of `listed`) only when they are
+// not first, first + 1, ...
 template <class C>
 bool binary_node_tags(MshCursor& c, std::uint64_t n, MshNodeRecord& record,
                       MshVector<std::uint64_t>& listed) {
@@ -217,28 +165,10 @@ bool binary_node_tags(MshCursor& c, std::uint64_t n, MshNodeRecord& record,
   return true;
 }
 
-// The next text size value, read through a local position so that the element loop keeps it in
-// a register: the common form in place, anything else through the cursor.
-__attribute__((always_inline)) inline bool next_text_size(MshCursor& c, const char*& p,
-                                                          std::uint64_t& value) {
-  const char* const end = c.end();
-  while (p != end && msh_is_space(*p)) {
-    ++p;
-  }
-  if (const char* next = msh_quick_size(p, end, value)) {
-    p = next;
-    return true;
-  }
-  c.set_pos(p);
-  const bool read = c.text_number<std::uint64_t>(value);
-  p = c.pos();
-  return read;
-}
-
-// The same for a real: the common form (no leading '+', ended by whitespace or the end) through
-// from_chars in place, anything else through the cursor, which gives every refusal its message.
-__attribute__((always_inline)) inline bool next_text_real(MshCursor& c, const char*& p,
-                                                          double& value) {
+// The next text real from p, through a local position so that a loop over many keeps it in a
+// register: the common form (no leading '+', ended by whitespace or the end) through from_chars
+// in place, anything else through the cursor, which gives every refusal its message.
+TESSALY_ALWAYS_INLINE bool read_text_real(MshCursor& c, const char*& p, double& value) {
   const char* const end = c.end();
   while (p != end && msh_is_space(*p)) {
     ++p;
@@ -262,16 +192,18 @@ __attribute__((always_inline)) inline bool next_text_real(MshCursor& c, const ch
 // block's coordinates as well: a block that declares more nodes than the file holds costs no
 // memory for its tags. The second read cannot fail.
 bool check_text_node_tags(MshCursor& c, std::uint64_t n, MshNodeRecord& record) {
-  const char* p = c.pos();
   std::uint64_t first = 0;
-  MSH_TRY(next_text_size(c, p, first));
-  bool runs = first <= kMaxTag - (n - 1);
-  for (std::uint64_t i = 1; i < n; ++i) {
-    std::uint64_t tag = 0;
-    MSH_TRY(next_text_size(c, p, tag));
-    runs = runs && tag == first + i;
-  }
-  c.set_pos(p);
+  bool runs = true;
+  TextSizeReader tags(c, c.pos());
+  MSH_TRY(tags.read(n, [&](std::uint64_t k, std::uint64_t tag) {
+    if (k == 0) {
+      first = tag;
+      runs = first <= kMaxTag - (n - 1);
+    } else {
+      runs = runs && tag == first + k;
+    }
+  }));
+  c.set_pos(tags.position());
   record.sequential_tags = runs ? 1 : 0;
   record.tag_or_start = runs ? first : 0;
   return true;
@@ -280,16 +212,15 @@ bool check_text_node_tags(MshCursor& c, std::uint64_t n, MshNodeRecord& record) 
 bool keep_text_node_tags(MshCursor& c, const char* tags_at, std::uint64_t n, MshNodeRecord& record,
                          MshVector<std::uint64_t>& listed) {
   const char* const after = c.pos();
-  c.set_pos(tags_at);
   const std::size_t base = listed.size();
   reserve_block(listed, n);
-  std::uint64_t* out = listed.data() + base;
-  const std::uint64_t stretch = text_stretch(1);
-  for (std::uint64_t i = 0; i < n; ++i) {
-    if (i % stretch == 0) {
-      listed.populate(base + i, stretch);
-    }
-    MSH_TRY(c.text_number(out[i]));
+  std::uint64_t* const out = listed.data() + base;
+  const std::uint64_t chunk = text_chunk(1);
+  TextSizeReader tags(c, tags_at);
+  for (std::uint64_t first = 0; first < n; first += chunk) {
+    const std::uint64_t count = std::min(chunk, n - first);
+    listed.populate(base + first, count);
+    MSH_TRY(tags.read(count, [&](std::uint64_t k, std::uint64_t tag) { out[first + k] = tag; }));
   }
   listed.set_size(base + n);
   record.tag_or_start = base;
@@ -297,41 +228,41 @@ bool keep_text_node_tags(MshCursor& c, const char* tags_at, std::uint64_t n, Msh
   return true;
 }
 
-// Appends `count` doubles to `values`: the x, y, z of count / 3 nodes, so that the array's room
-// stays whole nodes.
-bool read_doubles(MshCursor& c, MshVector<double>& values, std::uint64_t count) {
-  const std::size_t base = values.size();
+// Appends the x, y, z of `nodes` nodes to `coordinates`, whose room stays whole nodes.
+bool read_coordinates(MshCursor& c, MshVector<double>& coordinates, std::uint64_t nodes) {
+  const std::uint64_t count = 3 * nodes;
+  const std::size_t base = coordinates.size();
   if (!c.binary()) {
-    reserve_block(values, count, 3);
-    double* const out = values.data() + base;
-    const std::uint64_t stretch = text_stretch(1);
+    reserve_block(coordinates, count, 3);
+    double* const out = coordinates.data() + base;
+    const std::uint64_t chunk = text_chunk(1);
     const char* p = c.pos();
     for (std::uint64_t k = 0; k < count; ++k) {
-      if (k % stretch == 0) {
-        values.populate(base + k, stretch);
+      if (k % chunk == 0) {
+        coordinates.populate(base + k, chunk);
       }
-      MSH_TRY(next_text_real(c, p, out[k]));
+      MSH_TRY(read_text_real(c, p, out[k]));
     }
     c.set_pos(p);
-    values.set_size(base + count);
+    coordinates.set_size(base + count);
     return true;
   }
   if (c.remaining() / 8 < count) {
     return c.truncated();
   }
-  reserve_block(values, count, 3);
-  values.populate(base, count);
-  double* const out = values.data() + base;
+  reserve_block(coordinates, count, 3);
+  coordinates.populate(base, count);
+  double* const out = coordinates.data() + base;
   std::memcpy(out, c.pos(), count * 8);
   if (c.swapped()) {
     for (std::uint64_t k = 0; k < count; ++k) {
       std::uint64_t bits;
       std::memcpy(&bits, out + k, 8);
-      bits = msh_swap(bits);
+      bits = byte_swap(bits);
       std::memcpy(out + k, &bits, 8);
     }
   }
-  values.set_size(base + count);
+  coordinates.set_size(base + count);
   c.set_pos(c.pos() + count * 8);
   return true;
 }
@@ -354,14 +285,14 @@ bool parse_node_block(MshCursor& c, MshNodeSection& section) {
     record.sequential_tags = 1;
     record.tag_or_start = 0;
   } else if (c.binary()) {
-    MSH_TRY(with_codec(c, [&](auto codec) {
+    MSH_TRY(with_codec(c.width(), c.swapped(), [&](auto codec) {
       return binary_node_tags<decltype(codec)>(c, n, record, section.listed_tags);
     }));
-    MSH_TRY(read_doubles(c, section.coordinates, 3 * n));
+    MSH_TRY(read_coordinates(c, section.coordinates, n));
   } else {
     const char* const tags_at = c.pos();
     MSH_TRY(check_text_node_tags(c, n, record));
-    MSH_TRY(read_doubles(c, section.coordinates, 3 * n));
+    MSH_TRY(read_coordinates(c, section.coordinates, n));
     if (record.sequential_tags == 0) {
       MSH_TRY(keep_text_node_tags(c, tags_at, n, record, section.listed_tags));
     }
@@ -396,81 +327,82 @@ void mark_sequential_section(MshNodeSection& section) {
 
 // ---- $Elements -------------------------------------------------------------------------------
 
-// Element by element: the tag, then the node tags. Nodes is a compile-time node count, or 0 for
-// one known only at run time. The element tag is checked (it must fit 64 bits) but not kept:
-// nothing reads it. Tags are stored as Tag; for 32-bit storage, `wide` collects the bits above
-// them, which tell that the block needs 64-bit storage after all.
+// An element block's node tags are stored as Tag: 32 bits first, and 64 where a tag does not fit
+// them (the block is then read again, see read_element_tags). While reading into 32 bits, the
+// bits of every tag above them are or-ed into `above`, which tells the block needs 64 after all.
+template <class Tag>
+constexpr bool kNarrow = sizeof(Tag) == 4;
+
+// A block of n binary elements, each an element tag (read and checked, not kept: nothing reads
+// it) and then `per` node tags, into node_tags. Nodes is `per` where known at compile time (0
+// where not), so that the loop over an element's tags is laid out in place.
 template <class C, unsigned Nodes, class Tag>
-const char* copy_elements(const char* p, std::uint64_t count, std::uint32_t nodes, Tag* node_tags,
-                          std::uint64_t& high, std::uint64_t& wide) {
-  const std::uint32_t per = Nodes != 0 ? Nodes : nodes;
-#if defined(__SSE2__)
-  if constexpr (C::kWidth == 8 && !C::kSwap && Nodes == 4 && sizeof(Tag) == 4) {
+const char* copy_binary_elements(const char* p, std::uint64_t n, std::uint32_t per, Tag* node_tags,
+                                 std::uint64_t& high, std::uint64_t& above) {
+  const std::uint32_t nodes = Nodes != 0 ? Nodes : per;
+#if defined(TESSALY_SSE2)
+  if constexpr (C::kWidth == 8 && !C::kSwap && Nodes == 4 && kNarrow<Tag>) {
     // Tetrahedra of 8-byte sizes in this machine's order, the common binary file: each
     // element's four node tags are two 16-byte loads, whose low halves are the 32-bit tags and
-    // whose high halves gather into `wide`, as the loop below finds them.
-    __m128i above = _mm_setzero_si128();
-    for (std::uint64_t i = 0; i < count; ++i, p += 40, node_tags += 4) {
+    // whose high halves gather into `above`, as the plain loop below finds them.
+    __m128i high_halves = _mm_setzero_si128();
+    for (std::uint64_t i = 0; i < n; ++i, p += 40, node_tags += 4) {
       const __m128 first =
           _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)));
       const __m128 second =
           _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24)));
       const __m128i low = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-      above = _mm_or_si128(
-          above, _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))));
+      high_halves = _mm_or_si128(
+          high_halves, _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(node_tags), low);
     }
     std::uint64_t halves[2];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), above);
-    wide |= halves[0] | halves[1];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), high_halves);
+    above |= halves[0] | halves[1];
     return p;
   }
 #endif
-  for (std::uint64_t i = 0; i < count; ++i) {
-    if constexpr (C::kWidth == 16) {
-      C::load(p, high);
-    }
+  for (std::uint64_t i = 0; i < n; ++i) {
+    C::load(p, high);  // the element tag
     p += C::kWidth;
-    for (std::uint32_t j = 0; j < per; ++j) {
+    for (std::uint32_t j = 0; j < nodes; ++j) {
       const std::uint64_t tag = C::load(p, high);
-      if constexpr (sizeof(Tag) < 8 && C::kWidth > 4) {
-        wide |= tag >> 32;
+      if constexpr (kNarrow<Tag>) {
+        above |= tag >> 32;
       }
       node_tags[j] = static_cast<Tag>(tag);
       p += C::kWidth;
     }
-    node_tags += per;
+    node_tags += nodes;
   }
   return p;
 }
 
-// Reads a block of n elements of `per` nodes into node_tags, an array of Tag that holds room for
-// them all.
-// False with `wide` set when a tag does not fit a Tag of 32 bits (nothing is recorded then:
-// the caller reads the block again into 64-bit storage).
+// Reads a block of n binary elements of `per` nodes into node_tags, which has room for them all.
+// False with `wide` set where a tag does not fit a Tag of 32 bits (nothing is recorded then: the
+// caller reads the block again into 64-bit storage).
 template <class C, class Tag>
-bool binary_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, Tag* nodes,
-                     bool& wide_tags) {
+bool binary_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, Tag* node_tags, bool& wide) {
   const char* const start = c.pos();
   std::uint64_t high = 0;
-  std::uint64_t wide = 0;
+  std::uint64_t above = 0;
   const char* end = nullptr;
   switch (per) {
     case 4:
-      end = copy_elements<C, 4>(start, n, per, nodes, high, wide);
+      end = copy_binary_elements<C, 4>(start, n, per, node_tags, high, above);
       break;
     case 3:
-      end = copy_elements<C, 3>(start, n, per, nodes, high, wide);
+      end = copy_binary_elements<C, 3>(start, n, per, node_tags, high, above);
       break;
     case 10:
-      end = copy_elements<C, 10>(start, n, per, nodes, high, wide);
+      end = copy_binary_elements<C, 10>(start, n, per, node_tags, high, above);
       break;
     default:
-      end = copy_elements<C, 0>(start, n, per, nodes, high, wide);
+      end = copy_binary_elements<C, 0>(start, n, per, node_tags, high, above);
       break;
   }
-  if (wide != 0) {
-    wide_tags = true;
+  if (above != 0) {
+    wide = true;
     return false;
   }
   if (high != 0) {
@@ -480,96 +412,38 @@ bool binary_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, Tag* node
   return true;
 }
 
-// At most this many numbers per element are read as one line (msh_quick_sizes).
-constexpr std::uint32_t kQuickLineNumbers = 8;
-
-// The same for text, appending to `tags`; `wide_tags` is set (and false returned, nothing
-// recorded) at the first tag that does not fit a 32-bit Tag. Nodes is a compile-time node count,
-// or 0 for one known only at run time, as in copy_elements.
+// The same for text: each element a line of 1 + `per` numbers, its element tag (read and
+// checked, not kept) and its node tags, read a chunk of elements at a time, for whose tags the
+// memory is provided first. Nodes as in copy_binary_elements.
 template <class Tag, unsigned Nodes>
-bool text_elements_of(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per, MshVector<Tag>& tags,
-                      bool& wide_tags) {
-  const std::uint32_t per = Nodes != 0 ? Nodes : nodes_per;
-  const std::size_t base = tags.size();
-  Tag* nodes = tags.data() + base;
-  const char* p = c.pos();
-  const char* const end = c.end();
-  const bool by_lines = per + 1 <= kQuickLineNumbers;
-  const std::uint64_t stretch = text_stretch(per);
-  constexpr std::uint64_t kLargest = static_cast<Tag>(~std::uint64_t{0});
-  // The numbers of a line where the count is known at compile time, else 0.
-  constexpr unsigned kLineNumbers = Nodes != 0 ? Nodes + 1 : 0;
-  std::uint64_t asked = 0;  // the elements whose memory has been asked for
-  for (std::uint64_t i = 0; i < n; ++i) {
-    if (i == asked) {
-      tags.populate(base + i * per, stretch * per);
-      asked = i + stretch;
-    }
-    if constexpr (Nodes == 4 && std::is_same_v<Tag, std::uint32_t>) {
-      // Most tetrahedron lines, in a loop of their own up to the memory asked for: short
-      // numbers, converted two at a time.
-      const std::uint64_t until = std::min(asked, n);
-      while (const char* next = msh_quick_tetrahedron_line(p, end, nodes)) {
-        nodes += 4;
-        p = next;
-        if (++i == until) {
-          break;
+bool text_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, Tag* node_tags,
+                   MshVector<Tag>& tags, bool& wide) {
+  const std::uint32_t nodes = Nodes != 0 ? Nodes : per;
+  const std::uint64_t chunk = text_chunk(nodes);
+  const std::size_t base = static_cast<std::size_t>(node_tags - tags.data());
+  TextSizeReader numbers(c, c.pos());
+  std::uint64_t above = 0;
+  for (std::uint64_t first = 0; first < n; first += chunk) {
+    const std::uint64_t elements = std::min(chunk, n - first);
+    tags.populate(base + first * nodes, elements * nodes);
+    for (std::uint64_t i = 0; i < elements; ++i, node_tags += nodes) {
+      // Number 0 is the element's tag.
+      MSH_TRY(numbers.read(1 + std::uint64_t{nodes}, [&](std::uint64_t k, std::uint64_t tag) {
+        if (k != 0) {
+          node_tags[k - 1] = static_cast<Tag>(tag);
+          if constexpr (kNarrow<Tag>) {
+            above |= tag >> 32;
+          }
         }
-      }
-      if (i == until) {
-        --i;  // the loop's own step follows
-        continue;
-      }
+      }));
     }
-    if (by_lines) {
-      // The element tag (checked, not kept) and the node tags in one go, where they all have
-      // the common form; otherwise number by number below.
-      // The node tags go straight to their place; a declined line's are written again below.
-      std::uint64_t largest = 0;
-      if (const char* next = msh_quick_sizes_to<1, kLineNumbers>(
-              p, end, per + 1, [&](unsigned k, std::uint64_t value) {
-                // Above kLargest where any value is (a 32-bit Tag: any has a high bit).
-                largest |= value;
-                // Number 0 is the element tag.
-                nodes[k - 1] = static_cast<Tag>(value);
-              })) {
-        if (largest > kLargest) {
-          wide_tags = true;
-          return false;
-        }
-        nodes += per;
-        p = next;
-        continue;
-      }
+    if (above != 0) {
+      wide = true;
+      return false;
     }
-    std::uint64_t tag = 0;  // checked, not kept
-    MSH_TRY(next_text_size(c, p, tag));
-    for (std::uint32_t j = 0; j < per; ++j) {
-      std::uint64_t node = 0;
-      MSH_TRY(next_text_size(c, p, node));
-      if (node > kLargest) {
-        wide_tags = true;
-        return false;
-      }
-      nodes[j] = static_cast<Tag>(node);
-    }
-    nodes += per;
   }
-  c.set_pos(p);
+  c.set_pos(numbers.position());
   return true;
-}
-
-template <class Tag>
-bool text_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, MshVector<Tag>& tags,
-                   bool& wide_tags) {
-  switch (per) {
-    case 4:
-      return text_elements_of<Tag, 4>(c, n, per, tags, wide_tags);
-    case 3:
-      return text_elements_of<Tag, 3>(c, n, per, tags, wide_tags);
-    default:
-      return text_elements_of<Tag, 0>(c, n, per, tags, wide_tags);
-  }
 }
 
 // Appends a block's n elements of `per` nodes to `tags`, recording where they start.
@@ -579,13 +453,24 @@ bool append_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, MshVector
   const std::uint64_t count = n * per;
   const std::size_t base = tags.size();
   reserve_block(tags, count);
+  Tag* const node_tags = tags.data() + base;
   bool read = false;
   if (!c.binary()) {
-    read = text_elements(c, n, per, tags, wide);
+    switch (per) {
+      case 4:
+        read = text_elements<Tag, 4>(c, n, per, node_tags, tags, wide);
+        break;
+      case 3:
+        read = text_elements<Tag, 3>(c, n, per, node_tags, tags, wide);
+        break;
+      default:
+        read = text_elements<Tag, 0>(c, n, per, node_tags, tags, wide);
+        break;
+    }
   } else {
     tags.populate(base, count);
-    read = with_codec(c, [&](auto codec) {
-      return binary_elements<decltype(codec)>(c, n, per, tags.data() + base, wide);
+    read = with_codec(c.width(), c.swapped(), [&](auto codec) {
+      return binary_elements<decltype(codec)>(c, n, per, node_tags, wide);
     });
   }
   if (read) {
@@ -609,8 +494,8 @@ bool read_element_tags(MshCursor& c, std::uint64_t n, std::uint32_t per, MshElem
     return read;
   }
   // What the 32-bit read wrote of this block is not wanted: its memory goes before the block's
-  // tags are read again at twice the width (but for the stretch that the next block's 32-bit
-  // read writes into).
+  // tags are read again at twice the width (but for what the next block's 32-bit read writes
+  // into first).
   section.narrow_tags.discard_written_past(section.narrow_tags.size());
   c.set_pos(first);
   record.wide = 1;

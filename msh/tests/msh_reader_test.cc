@@ -827,7 +827,7 @@ TEST_P(ElementTagWidth, ThirtyTwoBitsWhileTheTagsFitThem) {
 }
 
 // A block read again in 64 bits is read from its start, also when a number before the wide tag
-// took the general road (in text, a tag of 17 digits: 1 with leading zeros), in a file whose
+// took the general reader (in text, a tag of 17 digits: 1 with leading zeros), in a file whose
 // blocks have both widths.
 TEST_P(ElementTagWidth, ReadAgainFromTheBlocksStartAfterALongTag) {
   constexpr std::uint64_t kPast32 = std::uint64_t{1} << 32;
