@@ -6,7 +6,8 @@
 #   1. configuring without HFS, or with an HFS that holds no kit, stops with a message saying so;
 #   2. the preset configures (the kit's houdini_configure_target gets INSTDIR, so no hython is
 #      needed), builds with the kit's options on every compile, and installs GEO_Tessaly.so into
-#      $HOUDINI_USER_PREF_DIR/dso, leaving the build's own copy in place;
+#      $HOUDINI_USER_PREF_DIR/dso, leaving the build's own copy in place; that DSO needs no glibc
+#      symbol newer than the host platform's 2.17 (tools/glibc_versions.sh);
 #   3. tessaly-load built with the old ABI (preset host-toolchain) loads the samples, refused
 #      files (an MSH 2.2 file, a truncated one, an empty one) and a file without tetrahedra
 #      through the installed DSO under valgrind: the same standard output, standard error and
@@ -79,6 +80,8 @@ for flag in '-D_GLIBCXX_USE_CXX11_ABI=0' '-std=c\+\+17' '-fPIC' '-DSESI_LITTLE_E
   fi
 done
 [ -f "$build/bin/GEO_Tessaly.so" ] || fail "the build did not write bin/GEO_Tessaly.so"
+"$root/tools/glibc_versions.sh" "$build/bin/GEO_Tessaly.so" ||
+  fail "the houdini preset's GEO_Tessaly.so would not load on glibc 2.17"
 [ ! -e "$user/dso" ] || fail "the build wrote into the user's dso folder"
 cmake --install "$build" >"$work/install.log"
 dso=$user/dso/GEO_Tessaly.so
