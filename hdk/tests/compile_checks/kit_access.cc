@@ -70,7 +70,7 @@ bool uses(const GA_Detail& detail, const GEO_Detail& geo, const GA_Attribute* at
   seen = seen || !geo.pointAttribs().begin(GA_SCOPE_PUBLIC).atEnd();
   seen = seen || GA_Offset(1025) - GAgetPageOff(GA_Offset(1025)) == GA_Offset(1024);
   seen = seen || detail.getPrimitiveTypeId(GA_Offset(0)) == GA_PRIMPOLY;
-  seen = seen || &newGeometryIO != nullptr;
+  seen = seen || sizeof(&newGeometryIO) != 0;
   seen = seen || UT_String(std::string("a")).isstring();
   seen =
       seen || GA_ReuseStrategy().getFailureStrategy() == GA_ReuseStrategy::FAILURE_REPLACE_AND_COPY;
