@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <stdexcept>
 #include <string>
 
@@ -208,19 +209,6 @@ void GA_Detail::setVertexPoint(GA_Offset vertex, GA_Offset point) {
                             std::to_string(int64(point)));
   }
   myVertexPoints.set(static_cast<size_t>(vertex), point);
-}
-
-GA_Size GA_Detail::getPrimitiveVertexCount(GA_Offset prim) const noexcept {
-  const GA_PrimitiveList::Run* run = liveRun(prim);
-  return run ? run->size : 0;
-}
-
-GA_Offset GA_Detail::getPrimitiveVertexOffset(GA_Offset prim, GA_Size i) const noexcept {
-  const GA_PrimitiveList::Run* run = liveRun(prim);
-  if (!run || i < 0 || i >= run->size) {
-    return GA_INVALID_OFFSET;
-  }
-  return run->first_vertex + (prim - run->first) * run->size + i;
 }
 
 bool GA_Detail::getPrimitiveClosedFlag(GA_Offset prim) const noexcept {
@@ -596,14 +584,22 @@ void GA_PrimitiveList::appendRun(GA_Offset first, GA_Size count, GA_Offset first
   myRuns.push_back(Run{first, count, first_vertex, size, type, closed});
 }
 
+struct GA_PrimitiveList::Objects {
+  std::deque<GA_Primitive> items;
+};
+
+GA_PrimitiveList::GA_PrimitiveList(GA_Detail& detail) noexcept : myDetail(&detail) {}
+
+GA_PrimitiveList::~GA_PrimitiveList() = default;
+
 const GA_Primitive* GA_PrimitiveList::get(GA_Offset offset) const {
   if (!myDetail->getPrimitiveMap().isOffsetActive(offset)) {
     return nullptr;
   }
-  if (static_cast<size_t>(offset) >= myObjects.size()) {
+  if (!myObjects || static_cast<size_t>(offset) >= myObjects->items.size()) {
     hardenPrimitives();
   }
-  return &myObjects[static_cast<size_t>(offset)];
+  return &myObjects->items[static_cast<size_t>(offset)];
 }
 
 GA_Primitive* GA_PrimitiveList::get(GA_Offset offset) {
@@ -611,9 +607,13 @@ GA_Primitive* GA_PrimitiveList::get(GA_Offset offset) {
 }
 
 void GA_PrimitiveList::hardenPrimitives() const {
+  if (!myObjects) {
+    myObjects = std::make_unique<Objects>();
+  }
+  std::deque<GA_Primitive>& items = myObjects->items;
   const size_t size = static_cast<size_t>(myDetail->getNumPrimitiveOffsets());
-  for (size_t offset = myObjects.size(); offset < size; ++offset) {
-    myObjects.push_back(GA_Primitive(myDetail, static_cast<GA_Offset>(offset)));
+  for (size_t offset = items.size(); offset < size; ++offset) {
+    items.push_back(GA_Primitive(myDetail, static_cast<GA_Offset>(offset)));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "GA/GA_ATIString.h"
 #include "GA/GA_Iterator.h"
 #include "GA/GA_PageHandle.h"
+#include "GA/GA_Primitive.h"
 #include "GA/GA_PrimitiveTypes.h"
 #include "GEO/GEO_PolyCounts.h"
 #include "GEO/GEO_PrimPoly.h"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "GA/GA_Handle.h"
+#include "GA/GA_Primitive.h"
 #include "GA/GA_PrimitiveTypes.h"
 #include "GEO/GEO_PolyCounts.h"
 #include "GEO/GEO_PrimPoly.h"

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GA/GA_Primitive.h"
 #include "GEO/GEO_PrimTetrahedron.h"
 #include "GU/GU_Detail.h"
 #include "UT/UT_ErrorManager.h"

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GA/GA_Primitive.h"
 #include "GA/GA_PrimitiveTypes.h"
 #include "GU/GU_Detail.h"
 #include "UT/UT_ErrorManager.h"

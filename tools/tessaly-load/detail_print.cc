@@ -9,6 +9,7 @@
 #include "GA/GA_AIFStringTuple.h"
 #include "GA/GA_ATINumeric.h"
 #include "GA/GA_Iterator.h"
+#include "GA/GA_Primitive.h"
 #include "GA/GA_PrimitiveTypes.h"
 #include "GU/GU_Detail.h"
 

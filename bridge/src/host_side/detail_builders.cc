@@ -5,6 +5,7 @@
 #include <variant>
 
 #include <GA/GA_Handle.h>
+#include <GA/GA_Primitive.h>
 #include <GA/GA_Types.h>
 #include <GEO/GEO_Detail.h>
 #include <GEO/GEO_PolyCounts.h>

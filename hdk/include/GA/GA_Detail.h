@@ -133,8 +133,10 @@ class GA_Detail {
     stretch_end = run_end < end ? run_end : end;
     return GA_PrimitiveTypeId(run->type);
   }
-  GA_Size getPrimitiveVertexCount(GA_Offset prim) const noexcept;
-  GA_Offset getPrimitiveVertexOffset(GA_Offset prim, GA_Size i) const noexcept;
+  // Inline, and defined in GA/GA_Primitive.h, as in the kit: code that calls these two includes
+  // that header (without it the compiler warns that they are used but never defined).
+  inline GA_Size getPrimitiveVertexCount(GA_Offset prim) const noexcept;
+  inline GA_Offset getPrimitiveVertexOffset(GA_Offset prim, GA_Size i) const noexcept;
   bool getPrimitiveClosedFlag(GA_Offset prim) const noexcept;
 
   const GA_PrimitiveList& getPrimitiveList() const noexcept { return myPrimitives; }

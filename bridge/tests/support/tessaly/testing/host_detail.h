@@ -12,6 +12,7 @@
 #include <GA/GA_ATINumeric.h>
 #include <GA/GA_ATIString.h>
 #include <GA/GA_Handle.h>
+#include <GA/GA_Primitive.h>
 #include <GEO/GEO_PolyCounts.h>
 #include <GEO/GEO_PrimPoly.h>
 #include <GU/GU_Detail.h>
