@@ -162,7 +162,7 @@ DetailState detail_state(const GU_Detail& detail) {
   for (GA_Index i(0); i < GA_Index(detail.getNumPrimitives()); ++i) {
     PrimitiveState primitive;
     primitive.offset = detail.primitiveOffset(i);
-    primitive.type = detail.getPrimitiveTypeId(primitive.offset).get();
+    primitive.type = detail.getPrimitiveTypeId(primitive.offset);
     for (GA_Size v = 0; v < detail.getPrimitiveVertexCount(primitive.offset); ++v) {
       const GA_Offset vertex = detail.getPrimitiveVertexOffset(primitive.offset, v);
       primitive.vertices.push_back(vertex);

@@ -186,7 +186,7 @@ Snapshot snapshot(const GU_Detail& detail) {
   }
   for (GA_Index i(0); i < GA_Index(detail.getNumPrimitives()); ++i) {
     const GA_Offset prim = detail.primitiveOffset(i);
-    std::string line = "type " + std::to_string(detail.getPrimitiveTypeId(prim).get()) + ":";
+    std::string line = "type " + std::to_string(detail.getPrimitiveTypeId(prim)) + ":";
     for (GA_Size v = 0; v < detail.getPrimitiveVertexCount(prim); ++v) {
       const GA_Offset point = detail.vertexPoint(detail.getPrimitiveVertexOffset(prim, v));
       line += " " + std::to_string(static_cast<int64>(detail.pointIndex(point)));

@@ -52,7 +52,7 @@ void print_detail_summary(std::FILE* out, const char* file, const GU_Detail& gdp
     GA_Offset prim = start;
     while (prim < end) {
       GA_Offset stretch;
-      const GA_PrimitiveTypeId type = gdp.getStandInTypeStretch(prim, end, stretch);
+      const int type = gdp.getStandInTypeStretch(prim, end, stretch);
       const GA_Size count = stretch - prim;
       if (type == GA_PRIMTETRAHEDRON) {
         tets += count;
@@ -87,7 +87,7 @@ void print_detail_dump(std::FILE* out, const GU_Detail& gdp) {
   const GA_Range prims = gdp.getPrimitiveRange();
   for (GA_Iterator it = prims.begin(); !it.atEnd(); ++it) {
     const GA_Offset prim = *it;
-    const GA_PrimitiveTypeId type = gdp.getPrimitiveTypeId(prim);
+    const int type = gdp.getPrimitiveTypeId(prim);
     const GA_Size count = gdp.getPrimitiveVertexCount(prim);
     if (type == GA_PRIMTETRAHEDRON && count == 4) {
       std::fputs("tet", out);
@@ -95,7 +95,7 @@ void print_detail_dump(std::FILE* out, const GU_Detail& gdp) {
       std::fprintf(out, "poly %s %" PRId64, gdp.getPrimitiveClosedFlag(prim) ? "closed" : "open",
                    count);
     } else {
-      std::fprintf(out, "prim %d %" PRId64, type.get(), count);
+      std::fprintf(out, "prim %d %" PRId64, type, count);
     }
     for (GA_Size i = 0; i < count; ++i) {
       const GA_Offset point = gdp.vertexPoint(gdp.getPrimitiveVertexOffset(prim, i));

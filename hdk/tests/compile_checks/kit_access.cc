@@ -64,6 +64,8 @@ bool uses(const GA_Detail& detail, const GEO_Detail& geo,
 #elif defined(CHECK_STRING_FROM_STD_STRING_IMPLICIT)
   const UT_String name = std::string("a");
   seen = name.isstring();
+#elif defined(CHECK_TYPE_ID_AS_OBJECT)
+  seen = detail.getPrimitiveTypeId(GA_Offset(0)).get() == GA_PRIMPOLY;
 #elif defined(CHECK_VERTEX_COUNT_WITHOUT_ITS_HEADER)
   seen = detail.getPrimitiveVertexCount(GA_Offset(0)) > 0;
 #elif defined(CHECK_VERTEX_OFFSET_WITHOUT_ITS_HEADER)
@@ -85,6 +87,7 @@ bool uses(const GA_Detail& detail, const GEO_Detail& geo,
   seen = seen || !geo.pointAttribs().begin(GA_SCOPE_PUBLIC).atEnd();
   seen = seen || GA_Offset(1025) - GAgetPageOff(GA_Offset(1025)) == GA_Offset(1024);
   seen = seen || detail.getPrimitiveTypeId(GA_Offset(0)) == GA_PRIMPOLY;
+  seen = seen || detail.getPrimitiveList().get(GA_Offset(0))->getTypeId().get() == GA_PRIMPOLY;
   seen = seen || sizeof(&newGeometryIO) != 0;
   seen = seen || UT_String(std::string("a")).isstring();
   seen =
