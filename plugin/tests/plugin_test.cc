@@ -51,8 +51,8 @@ Function* plugin_entry(const char* name) {
 
 // Registers the plug-in's translators once, as the host does after loading it, and returns the
 // first one registered.
-GEO_IOTranslator* registered_translator() {
-  static GEO_IOTranslator* const translator = []() -> GEO_IOTranslator* {
+const GEO_IOTranslator* registered_translator() {
+  static const GEO_IOTranslator* const translator = []() -> const GEO_IOTranslator* {
     auto* const entry = plugin_entry<void(void*)>("newGeometryIO");
     if (entry == nullptr) {
       return nullptr;
@@ -95,7 +95,9 @@ class Plugin : public ::testing::Test {
     UTgetErrorManager()->clearStandInEntries();
   }
   void TearDown() override { UTgetErrorManager()->clearStandInEntries(); }
-  GEO_IOTranslator& translator() { return *registered_translator(); }
+  // The registered object itself, whose names and loads the host calls. The kit hands it out
+  // const; the object the plug-in made is not, and these tests stand in for the host.
+  GEO_IOTranslator& translator() { return *const_cast<GEO_IOTranslator*>(registered_translator()); }
 };
 
 TEST_F(Plugin, ExportsTheThreeEntries) {

@@ -15,10 +15,12 @@ class GU_Detail : public GEO_Detail {
   // of the process. A null pointer is ignored.
   static void registerIOTranslator(GEO_IOTranslator* translator);
 
-  // Stand-in only, for hosts and tests: the registered translators, in registration order.
+  // The registered translators, in registration order. As in the kit they are handed out const:
+  // only their const members (formatName, duplicate, ...) can be called, so a host checks names
+  // and loads files through a duplicate of its own.
   static exint getIOTranslatorCount();
   // Null outside [0, getIOTranslatorCount()).
-  static GEO_IOTranslator* getIOTranslator(exint i);
+  static const GEO_IOTranslator* getIOTranslator(exint i);
 };
 
 // The entry the host calls once after loading a geometry plug-in; the plug-in defines it.

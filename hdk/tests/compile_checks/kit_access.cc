@@ -64,6 +64,8 @@ bool uses(const GA_Detail& detail, const GEO_Detail& geo,
 #elif defined(CHECK_STRING_FROM_STD_STRING_IMPLICIT)
   const UT_String name = std::string("a");
   seen = name.isstring();
+#elif defined(CHECK_REGISTERED_TRANSLATOR_CHANGED)
+  seen = GU_Detail::getIOTranslator(0)->checkExtension("a.msh") != 0;
 #elif defined(CHECK_TYPE_ID_AS_OBJECT)
   seen = detail.getPrimitiveTypeId(GA_Offset(0)).get() == GA_PRIMPOLY;
 #elif defined(CHECK_VERTEX_COUNT_WITHOUT_ITS_HEADER)
@@ -89,6 +91,11 @@ bool uses(const GA_Detail& detail, const GEO_Detail& geo,
   seen = seen || detail.getPrimitiveTypeId(GA_Offset(0)) == GA_PRIMPOLY;
   seen = seen || detail.getPrimitiveList().get(GA_Offset(0))->getTypeId().get() == GA_PRIMPOLY;
   seen = seen || sizeof(&newGeometryIO) != 0;
+  if (const GEO_IOTranslator* registered = GU_Detail::getIOTranslator(0)) {
+    GEO_IOTranslator* copy = registered->duplicate();
+    seen = seen || (copy->checkExtension("a.msh") != 0 && registered->formatName() != nullptr);
+    delete copy;
+  }
   seen = seen || UT_String(std::string("a")).isstring();
   seen =
       seen || GA_ReuseStrategy().getFailureStrategy() == GA_ReuseStrategy::FAILURE_REPLACE_AND_COPY;
