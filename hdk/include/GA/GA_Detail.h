@@ -38,12 +38,13 @@ class GEO_PrimTetrahedron;
 
 class GA_Detail {
  public:
-  // The result of a load or a save.
+  // The result of a load or a save: made from a bool implicitly (a translator may return one),
+  // tested as a bool only explicitly (in a condition, or with static_cast), as in the kit.
   class IOStatus {
    public:
     IOStatus(bool success = false) noexcept : mySuccess(success) {}  // NOLINT: implicit
     bool success() const noexcept { return mySuccess; }
-    operator bool() const noexcept { return mySuccess; }  // NOLINT: implicit, as the host's
+    explicit operator bool() const noexcept { return mySuccess; }
 
    private:
     bool mySuccess;

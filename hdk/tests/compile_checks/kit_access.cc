@@ -66,6 +66,9 @@ bool uses(const GA_Detail& detail, const GEO_Detail& geo,
   seen = name.isstring();
 #elif defined(CHECK_REGISTERED_TRANSLATOR_CHANGED)
   seen = GU_Detail::getIOTranslator(0)->checkExtension("a.msh") != 0;
+#elif defined(CHECK_IO_STATUS_AS_BOOL)
+  const bool loaded = GA_Detail::IOStatus(true);
+  seen = loaded;
 #elif defined(CHECK_TYPE_ID_AS_OBJECT)
   seen = detail.getPrimitiveTypeId(GA_Offset(0)).get() == GA_PRIMPOLY;
 #elif defined(CHECK_VERTEX_COUNT_WITHOUT_ITS_HEADER)
@@ -91,6 +94,8 @@ bool uses(const GA_Detail& detail, const GEO_Detail& geo,
   seen = seen || detail.getPrimitiveTypeId(GA_Offset(0)) == GA_PRIMPOLY;
   seen = seen || detail.getPrimitiveList().get(GA_Offset(0))->getTypeId().get() == GA_PRIMPOLY;
   seen = seen || sizeof(&newGeometryIO) != 0;
+  const GA_Detail::IOStatus status = true;
+  seen = seen || static_cast<bool>(status) || (status ? status.success() : false);
   if (const GEO_IOTranslator* registered = GU_Detail::getIOTranslator(0)) {
     GEO_IOTranslator* copy = registered->duplicate();
     seen = seen || (copy->checkExtension("a.msh") != 0 && registered->formatName() != nullptr);
