@@ -18,6 +18,7 @@
 #include "GA/GA_Handle.h"
 #include "GA/GA_PrimitiveTypeId.h"
 #include "GA/GA_PrimitiveTypes.h"
+#include "GA/GA_ReuseStrategy.h"
 #include "GEO/GEO_PrimPoly.h"
 #include "GU/GU_Detail.h"
 #include "UT/UT_IStream.h"
@@ -65,6 +66,20 @@ void default_reuse_replaces_and_copies_converted_values() {
   ASSERT_NE(strings, nullptr);
   EXPECT_STREQ(strings->getString(0), "0");
   EXPECT_STREQ(strings->getString(1), "42");
+}
+
+void a_string_tuple_takes_a_scope_and_the_reuse_strategy_last() {
+  GU_Detail gdp;
+  gdp.appendPoint();
+  GA_Attribute* hidden = gdp.addStringTuple(GA_ATTRIB_POINT, GA_SCOPE_PRIVATE, "s", 1);
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_EQ(gdp.findAttribute(GA_ATTRIB_POINT, GA_SCOPE_PRIVATE, "s"), hidden);
+  EXPECT_EQ(gdp.findPointAttribute("s"), nullptr);
+  // A numeric attribute of that name stays, as the strategy after the creation arguments says.
+  GA_Attribute* numbers = gdp.addTuple(GA_STORE_INT32, GA_ATTRIB_POINT, "n", 1);
+  const GA_ReuseStrategy refuse(GA_ReuseStrategy::FAILURE_RETURN_NULL);
+  EXPECT_EQ(gdp.addStringTuple(GA_ATTRIB_POINT, "n", 1, nullptr, nullptr, refuse), nullptr);
+  EXPECT_EQ(gdp.findPointAttribute("n"), numbers);
 }
 
 // Three points and one polygon whose vertices 0, 1 and 2 use points 1, 0 and 1; point 2 is used
@@ -199,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                   poly_counts_merge_one_size_in_an_unchecked_int},
         Behaviour{"DefaultReuseReplacesAndCopiesConvertedValues",
                   default_reuse_replaces_and_copies_converted_values},
+        Behaviour{"AStringTupleTakesAScopeAndTheReuseStrategyLast",
+                  a_string_tuple_takes_a_scope_and_the_reuse_strategy_last},
         Behaviour{"APointAttributeNamedLikeAVertexOneTakesItOver",
                   a_point_attribute_named_like_a_vertex_one_takes_it_over},
         Behaviour{"AVertexAttributeNamedLikeAPointOneTakesItOver",

@@ -69,6 +69,9 @@ bool uses(const GA_Detail& detail, const GEO_Detail& geo,
 #elif defined(CHECK_IO_STATUS_AS_BOOL)
   const bool loaded = GA_Detail::IOStatus(true);
   seen = loaded;
+#elif defined(CHECK_STRING_TUPLE_REUSE_FOURTH)
+  GU_Detail gdp;
+  seen = gdp.addStringTuple(GA_ATTRIB_POINT, "s", 1, GA_ReuseStrategy()) != nullptr;
 #elif defined(CHECK_TYPE_ID_AS_OBJECT)
   seen = detail.getPrimitiveTypeId(GA_Offset(0)).get() == GA_PRIMPOLY;
 #elif defined(CHECK_VERTEX_COUNT_WITHOUT_ITS_HEADER)
@@ -94,6 +97,10 @@ bool uses(const GA_Detail& detail, const GEO_Detail& geo,
   seen = seen || detail.getPrimitiveTypeId(GA_Offset(0)) == GA_PRIMPOLY;
   seen = seen || detail.getPrimitiveList().get(GA_Offset(0))->getTypeId().get() == GA_PRIMPOLY;
   seen = seen || sizeof(&newGeometryIO) != 0;
+  GU_Detail gdp;
+  seen = seen || gdp.addStringTuple(GA_ATTRIB_POINT, "s", 1) != nullptr;
+  seen = seen || gdp.addStringTuple(GA_ATTRIB_POINT, GA_SCOPE_PUBLIC, "t", 1, nullptr, nullptr,
+                                    GA_ReuseStrategy()) != nullptr;
   const GA_Detail::IOStatus status = true;
   seen = seen || static_cast<bool>(status) || (status ? status.success() : false);
   if (const GEO_IOTranslator* registered = GU_Detail::getIOTranslator(0)) {
