@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "GA/GA_AIFSharedStringTuple.h"
+#include "GA/GA_AIFTuple.h"
 #include "GA/GA_ATINumeric.h"
 #include "GA/GA_ATIString.h"
 #include "GA/GA_Handle.h"
@@ -80,6 +81,22 @@ void a_string_tuple_takes_a_scope_and_the_reuse_strategy_last() {
   const GA_ReuseStrategy refuse(GA_ReuseStrategy::FAILURE_RETURN_NULL);
   EXPECT_EQ(gdp.addStringTuple(GA_ATTRIB_POINT, "n", 1, nullptr, nullptr, refuse), nullptr);
   EXPECT_EQ(gdp.findPointAttribute("n"), numbers);
+}
+
+void a_tuple_write_without_a_component_writes_every_component() {
+  GU_Detail gdp;
+  gdp.appendPointBlock(2);
+  GA_Attribute* attrib = gdp.addTuple(GA_STORE_REAL32, GA_ATTRIB_POINT, "v", 3);
+  const GA_AIFTuple* tuple = attrib->getAIFTuple();
+  ASSERT_TRUE(tuple->set(attrib, 1, fpreal64(2.5)));
+  ASSERT_TRUE(tuple->set(attrib, 1, int32(7), 2));
+  const GA_ROHandleF values(attrib);
+  EXPECT_EQ(values.get(1, 0), 2.5f);
+  EXPECT_EQ(values.get(1, 1), 2.5f);
+  EXPECT_EQ(values.get(1, 2), 7.0f);
+  EXPECT_EQ(values.get(0, 0), 0.0f);
+  EXPECT_FALSE(tuple->set(attrib, 2, int32(1)));
+  EXPECT_FALSE(tuple->set(attrib, 1, int32(1), 3));
 }
 
 // Three points and one polygon whose vertices 0, 1 and 2 use points 1, 0 and 1; point 2 is used
@@ -216,6 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                   default_reuse_replaces_and_copies_converted_values},
         Behaviour{"AStringTupleTakesAScopeAndTheReuseStrategyLast",
                   a_string_tuple_takes_a_scope_and_the_reuse_strategy_last},
+        Behaviour{"ATupleWriteWithoutAComponentWritesEveryComponent",
+                  a_tuple_write_without_a_component_writes_every_component},
         Behaviour{"APointAttributeNamedLikeAVertexOneTakesItOver",
                   a_point_attribute_named_like_a_vertex_one_takes_it_over},
         Behaviour{"AVertexAttributeNamedLikeAPointOneTakesItOver",
