@@ -8,6 +8,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "GA/GA_ATINumeric.h"
 #include "GA/GA_ATIString.h"
 #include "GA/GA_Handle.h"
+#include "GA/GA_Iterator.h"
 #include "GA/GA_PrimitiveTypeId.h"
 #include "GA/GA_PrimitiveTypes.h"
 #include "GA/GA_ReuseStrategy.h"
@@ -97,6 +99,20 @@ void a_tuple_write_without_a_component_writes_every_component() {
   EXPECT_EQ(values.get(0, 0), 0.0f);
   EXPECT_FALSE(tuple->set(attrib, 2, int32(1)));
   EXPECT_FALSE(tuple->set(attrib, 1, int32(1), 3));
+}
+
+void iterator_blocks_lie_within_one_page() {
+  GU_Detail gdp;
+  gdp.appendPointBlock(3000);
+  ASSERT_TRUE(gdp.destroyPointOffset(GA_Offset(1500)));
+  std::vector<std::pair<int64, int64>> blocks;
+  GA_Offset start;
+  GA_Offset end;
+  for (GA_Iterator it(gdp.getPointRange()); it.blockAdvance(start, end);) {
+    blocks.emplace_back(int64(start), int64(end));
+  }
+  EXPECT_EQ(blocks, (std::vector<std::pair<int64, int64>>{
+                        {0, 1024}, {1024, 1500}, {1501, 2048}, {2048, 3000}}));
 }
 
 // Three points and one polygon whose vertices 0, 1 and 2 use points 1, 0 and 1; point 2 is used
@@ -235,6 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                   a_string_tuple_takes_a_scope_and_the_reuse_strategy_last},
         Behaviour{"ATupleWriteWithoutAComponentWritesEveryComponent",
                   a_tuple_write_without_a_component_writes_every_component},
+        Behaviour{"IteratorBlocksLieWithinOnePage", iterator_blocks_lie_within_one_page},
         Behaviour{"APointAttributeNamedLikeAVertexOneTakesItOver",
                   a_point_attribute_named_like_a_vertex_one_takes_it_over},
         Behaviour{"AVertexAttributeNamedLikeAPointOneTakesItOver",

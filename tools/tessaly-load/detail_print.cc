@@ -42,8 +42,9 @@ void print_detail_summary(std::FILE* out, const char* file, const GU_Detail& gdp
   GA_Size tets = 0;
   GA_Size polys = 0;
   GA_Size other = 0;
-  // Run by run of consecutive offsets (a load builds its primitives in a few long runs), and
-  // within a run, the stretches that one build made with one type are counted at once.
+  // Block by block of consecutive offsets (a load builds its primitives in a few long runs, which
+  // the blocks cut at pages), and within a block, the stretches that one build made with one type
+  // are counted at once.
   const GA_Range prims = gdp.getPrimitiveRange();
   GA_Iterator it(prims);
   GA_Offset start;
