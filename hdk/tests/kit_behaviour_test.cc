@@ -24,6 +24,7 @@
 #include "GA/GA_ReuseStrategy.h"
 #include "GEO/GEO_PrimPoly.h"
 #include "GU/GU_Detail.h"
+#include "UT/UT_IOTable.h"
 #include "UT/UT_IStream.h"
 #include "UT/UT_String.h"
 #include "UT/UT_WorkBuffer.h"
@@ -113,6 +114,19 @@ void iterator_blocks_lie_within_one_page() {
   }
   EXPECT_EQ(blocks, (std::vector<std::pair<int64, int64>>{
                         {0, 1024}, {1024, 1500}, {1501, 2048}, {2048, 3000}}));
+}
+
+void adding_an_extension_the_list_holds_adds_nothing() {
+  UT_ExtensionList* list = UTgetGeoExtensions();
+  const int before = list->getExtensionCount();
+  list->addExtension("kittwice");
+  list->addExtension("kittwice");
+  ASSERT_EQ(list->getExtensionCount(), before + 1);
+  // Names are compared byte for byte: another case is another name.
+  list->addExtension("KITTWICE");
+  ASSERT_EQ(list->getExtensionCount(), before + 2);
+  EXPECT_STREQ(list->getExtension(before), "kittwice");
+  EXPECT_STREQ(list->getExtension(before + 1), "KITTWICE");
 }
 
 // Three points and one polygon whose vertices 0, 1 and 2 use points 1, 0 and 1; point 2 is used
@@ -252,6 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
         Behaviour{"ATupleWriteWithoutAComponentWritesEveryComponent",
                   a_tuple_write_without_a_component_writes_every_component},
         Behaviour{"IteratorBlocksLieWithinOnePage", iterator_blocks_lie_within_one_page},
+        Behaviour{"AddingAnExtensionTheListHoldsAddsNothing",
+                  adding_an_extension_the_list_holds_adds_nothing},
         Behaviour{"APointAttributeNamedLikeAVertexOneTakesItOver",
                   a_point_attribute_named_like_a_vertex_one_takes_it_over},
         Behaviour{"AVertexAttributeNamedLikeAPointOneTakesItOver",
