@@ -480,10 +480,8 @@ void GA_Detail::copyElement(const GA_Attribute& source, GA_Offset from, GA_Attri
   const GA_ATIString* source_strings = GA_ATIString::cast(&source);
   GA_ATINumeric* target_numbers = GA_ATINumeric::cast(&target);
   GA_ATIString* target_strings = GA_ATIString::cast(&target);
-  const int source_size =
-      source_numbers ? source.myTupleSize : source_strings->getStringTupleSize();
-  const int target_size =
-      target_numbers ? target.myTupleSize : target_strings->getStringTupleSize();
+  const int source_size = source_numbers ? source.myTupleSize : source_strings->getTupleSize();
+  const int target_size = target_numbers ? target.myTupleSize : target_strings->getTupleSize();
   const int components = std::min(source_size, target_size);
   for (int comp = 0; comp < components; ++comp) {
     if (source_numbers && target_numbers) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "GA/GA_AIFSharedStringTuple.h"
+#include "GA/GA_AIFStringTuple.h"
 #include "GA/GA_AIFTuple.h"
 #include "GA/GA_ATINumeric.h"
 #include "GA/GA_ATIString.h"
@@ -127,6 +128,16 @@ void adding_an_extension_the_list_holds_adds_nothing() {
   ASSERT_EQ(list->getExtensionCount(), before + 2);
   EXPECT_STREQ(list->getExtension(before), "kittwice");
   EXPECT_STREQ(list->getExtension(before + 1), "KITTWICE");
+}
+
+void a_string_attributes_own_tuple_size_counts_its_strings() {
+  GU_Detail gdp;
+  GA_Attribute* attrib = gdp.addStringTuple(GA_ATTRIB_POINT, "names", 3);
+  const GA_ATIString* strings = GA_ATIString::cast(attrib);
+  ASSERT_NE(strings, nullptr);
+  EXPECT_EQ(strings->getTupleSize(), 3);
+  EXPECT_EQ(attrib->getTupleSize(), 1);
+  EXPECT_EQ(attrib->getAIFStringTuple()->getTupleSize(attrib), 3);
 }
 
 // Three points and one polygon whose vertices 0, 1 and 2 use points 1, 0 and 1; point 2 is used
@@ -268,6 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
         Behaviour{"IteratorBlocksLieWithinOnePage", iterator_blocks_lie_within_one_page},
         Behaviour{"AddingAnExtensionTheListHoldsAddsNothing",
                   adding_an_extension_the_list_holds_adds_nothing},
+        Behaviour{"AStringAttributesOwnTupleSizeCountsItsStrings",
+                  a_string_attributes_own_tuple_size_counts_its_strings},
         Behaviour{"APointAttributeNamedLikeAVertexOneTakesItOver",
                   a_point_attribute_named_like_a_vertex_one_takes_it_over},
         Behaviour{"AVertexAttributeNamedLikeAPointOneTakesItOver",
