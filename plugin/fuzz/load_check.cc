@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "GA/GA_ATINumeric.h"
 #include "GA/GA_Handle.h"
 #include "GA/GA_Primitive.h"
 #include "GA/GA_PrimitiveTypes.h"
@@ -74,8 +75,10 @@ const char* start_detail_name(StartDetail start) {
 }
 
 std::unique_ptr<GU_Detail> make_start_detail(StartDetail start) {
-  auto detail =
-      std::make_unique<GU_Detail>(start == StartDetail::Double ? GA_STORE_REAL64 : GA_STORE_REAL32);
+  auto detail = std::make_unique<GU_Detail>();
+  if (start == StartDetail::Double) {
+    GA_ATINumeric::cast(detail->getP())->setStorage(GA_STORE_REAL64);
+  }
   if (start == StartDetail::Geometry || start == StartDetail::Gapped) {
     add_start_geometry(*detail);
   }

@@ -8,7 +8,14 @@
 
 class GU_Detail : public GEO_Detail {
  public:
-  explicit GU_Detail(GA_Storage p_storage = GA_STORE_REAL32) : GEO_Detail(p_storage) {}
+  // A detail with no elements and single-precision P, as in the kit. `full_topology` is accepted
+  // and ignored (the stand-in always keeps every link between the elements). For another P
+  // storage, set it on P afterwards (GA_ATINumeric::setStorage).
+  GU_Detail() = default;
+  explicit GU_Detail(bool full_topology) : GU_Detail() { static_cast<void>(full_topology); }
+  // Refused: the kit has no such constructor, and there a storage converts to the bool above, so
+  // that GU_Detail(GA_STORE_REAL64) builds and silently makes a single-precision P.
+  GU_Detail(GA_Storage p_storage) = delete;
   ~GU_Detail() override;
 
   // Adds a translator to the registry; the host owns it from now on and keeps it for the life

@@ -72,6 +72,12 @@ bool uses(const GA_Detail& detail, const GEO_Detail& geo,
 #elif defined(CHECK_STRING_TUPLE_REUSE_FOURTH)
   GU_Detail gdp;
   seen = gdp.addStringTuple(GA_ATTRIB_POINT, "s", 1, GA_ReuseStrategy()) != nullptr;
+#elif defined(CHECK_DETAIL_FROM_STORAGE)
+  GU_Detail gdp(GA_STORE_REAL64);
+  seen = gdp.getNumPoints() == 0;
+#elif defined(CHECK_DETAIL_FROM_BOOL_IMPLICIT)
+  GU_Detail gdp = true;
+  seen = gdp.getNumPoints() == 0;
 #elif defined(CHECK_TYPE_ID_AS_OBJECT)
   seen = detail.getPrimitiveTypeId(GA_Offset(0)).get() == GA_PRIMPOLY;
 #elif defined(CHECK_VERTEX_COUNT_WITHOUT_ITS_HEADER)
@@ -98,6 +104,8 @@ bool uses(const GA_Detail& detail, const GEO_Detail& geo,
   seen = seen || detail.getPrimitiveList().get(GA_Offset(0))->getTypeId().get() == GA_PRIMPOLY;
   seen = seen || sizeof(&newGeometryIO) != 0;
   GU_Detail gdp;
+  const GU_Detail with_topology(true);
+  seen = seen || with_topology.getNumPoints() != 0;
   seen = seen || gdp.addStringTuple(GA_ATTRIB_POINT, "s", 1) != nullptr;
   seen = seen || gdp.addStringTuple(GA_ATTRIB_POINT, GA_SCOPE_PUBLIC, "t", 1, nullptr, nullptr,
                                     GA_ReuseStrategy()) != nullptr;

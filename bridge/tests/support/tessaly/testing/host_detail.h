@@ -39,11 +39,19 @@ std::ostream& operator<<(std::ostream& os, GA_StrictNumber<Kind> n) {
 
 namespace tessaly::testing {
 
+// An empty detail whose P has `p_storage` (the kit's GU_Detail is always made with
+// single-precision P).
+inline std::unique_ptr<GU_Detail> empty_detail(GA_Storage p_storage) {
+  auto detail = std::make_unique<GU_Detail>();
+  EXPECT_TRUE(GA_ATINumeric::cast(detail->getP())->setStorage(p_storage));
+  return detail;
+}
+
 // A detail with one closed triangle (primitive 0, vertices 0 to 2) on points 0 to 2, and a
 // fourth point that was deleted again: new points start at offset 4 (index 3), new vertices at
 // offset 3, new primitives at offset 1.
 inline std::unique_ptr<GU_Detail> detail_with_geometry(GA_Storage p_storage = GA_STORE_REAL32) {
-  auto detail = std::make_unique<GU_Detail>(p_storage);
+  auto detail = empty_detail(p_storage);
   const GA_Offset first = detail->appendPointBlock(4);
   for (GA_Size p = 0; p < 3; ++p) {
     detail->setPos3(first + p, UT_Vector3F(-1.0f, -2.0f, static_cast<float>(p)));
