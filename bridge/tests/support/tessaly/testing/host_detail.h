@@ -20,17 +20,9 @@
 #ifdef GA_STRICT_TYPES
 #include <ostream>
 
-// With the host's strict types, the tests still compare element numbers with the plain numbers
-// they expect, and print them in failure messages. Only tests have these: the code under test
-// converts explicitly.
-template <typename Kind>
-bool operator==(GA_StrictNumber<Kind> a, int64 b) {
-  return static_cast<int64>(a) == b;
-}
-template <typename Kind>
-bool operator==(int64 a, GA_StrictNumber<Kind> b) {
-  return a == static_cast<int64>(b);
-}
+// With the host's strict types the tests print element numbers in failure messages (an offset
+// reads as a number, an index only explicitly); they compare them with plain numbers as the kit's
+// forms allow (an offset as a number, a number made into an index).
 template <typename Kind>
 std::ostream& operator<<(std::ostream& os, GA_StrictNumber<Kind> n) {
   return os << static_cast<int64>(n);
