@@ -8,10 +8,13 @@
 
 #include "GA/GA_AIFStringTuple.h"
 #include "GA/GA_ATINumeric.h"
+#include "GA/GA_Attribute.h"
 #include "GA/GA_Iterator.h"
 #include "GA/GA_Primitive.h"
 #include "GA/GA_PrimitiveTypes.h"
+#include "GA/GA_Range.h"
 #include "GU/GU_Detail.h"
+#include "UT/UT_Vector3.h"
 
 namespace tessaly {
 

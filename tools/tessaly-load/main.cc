@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "GEO/GEO_IOTranslator.h"
 #include "GU/GU_Detail.h"
 #include "SYS/SYS_Version.h"
 #include "UT/UT_ErrorManager.h"

@@ -11,6 +11,7 @@
 #include <GEO/GEO_PolyCounts.h>
 #include <GEO/GEO_PrimPoly.h>
 #include <GEO/GEO_PrimTetrahedron.h>
+#include <UT/UT_Vector3.h>
 
 #include "host_position.h"
 #include "mesh_checks.h"
