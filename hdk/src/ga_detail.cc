@@ -675,13 +675,8 @@ void GA_Detail::VertexPoints::set(size_t vertex, GA_Offset point) {
 }
 
 void GA_Detail::VertexPoints::growTo(size_t size) {
-  if (size <= this->size()) {
-    return;
-  }
-  if (myWide) {
-    myWideValues.resize(size, GA_INVALID_OFFSET);
-  } else {
-    myValues.resize(size, static_cast<int32>(GA_INVALID_OFFSET));
+  if (size > this->size()) {
+    resize(size);
   }
 }
 

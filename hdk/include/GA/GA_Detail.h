@@ -247,6 +247,7 @@ class GA_Detail {
     // again (resize) when it refuses them.
     void assignNumbers(size_t at, GA_Offset startpt, const int* numbers, size_t n,
                        GA_Offset point_limit, int& lowest, int& highest);
+    // Makes `size` entries, dropping any beyond; new ones hold GA_INVALID_OFFSET.
     void resize(size_t size);
     // Every entry equal to `point` becomes GA_INVALID_OFFSET.
     void clearPoint(GA_Offset point) noexcept;
