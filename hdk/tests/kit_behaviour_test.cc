@@ -1,8 +1,10 @@
 // The host kit's behaviours that code depending on the stand-in must meet, one row each. The
 // kit's names and forms that the stand-in refuses at compile time (GAgetPageBase, the reuse
 // strategies' former names, newGeometryIO outside GU/GU_Detail.h, the type numbers outside
-// GA/GA_PrimitiveTypes.h, an implicit UT_String from std::string) are the compile checks'
-// (compile_checks/kit_access.cc).
+// GA/GA_PrimitiveTypes.h, a primitive's vertex queries without GA/GA_Primitive.h, an implicit
+// UT_String from std::string, an IOStatus read as a bool implicitly, a registered translator's
+// non-const members, GU_Detail from a storage, ...) are the compile checks'
+// (compile_checks/kit_access.cc, and strict_types.cc for the strict offsets and indices).
 #include <algorithm>
 #include <memory>
 #include <ostream>
