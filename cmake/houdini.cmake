@@ -34,6 +34,17 @@ if(TESSALY_HOUDINI)
   endif()
   # The package of this HFS, not one found elsewhere.
   find_package(Houdini REQUIRED PATHS "${_tessaly_kit_package}" NO_DEFAULT_PATH)
+  # The plug-in reports the compiler that built it (HoudiniCompilerVersion, major * 100 + minor),
+  # and the host checks it against its own: 903. Another compiler's build is for checking only.
+  if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 9.3
+          AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 9.4))
+    message(WARNING "TESSALY_HOUDINI: the compiler is ${CMAKE_CXX_COMPILER_ID} "
+                    "${CMAKE_CXX_COMPILER_VERSION} (${CMAKE_CXX_COMPILER}). Houdini 19.0 on Linux "
+                    "is built with GCC 9.3, so a plug-in for users must be built with it (for "
+                    "example CXX=/opt/rh/devtoolset-9/root/usr/bin/g++ on a fresh build folder); "
+                    "the host may refuse this build's plug-in as made by an incompatible compiler. "
+                    "Use this build for checking only.")
+  endif()
   # The stand-in's target name stands for the kit, so the components link it as they link the
   # stand-in.
   add_library(tessaly_hdk INTERFACE)

@@ -1,8 +1,9 @@
 # Project-wide options and the helpers every component uses to declare its targets.
 option(TESSALY_BUILD_TESTS "Build the test suites" ON)
 option(TESSALY_BUILD_BENCHMARKS "Build the benchmark programs" ON)
-# The host kit's strict-type mode: GA_Offset and GA_Index become distinct classes with explicit
-# construction (hdk/include/GA/GA_Types.h), so that an offset used as an index does not compile.
+# The host kit's strict-type mode: GA_Offset and GA_Index become distinct classes, converting to
+# and from numbers as the kit's do (hdk/include/GA/GA_Types.h), so that an offset used as an index
+# does not compile.
 option(TESSALY_HDK_STRICT_TYPES "Build the host stand-in's headers with strict offset and index types" OFF)
 
 # Source paths in diagnostics (fatal messages name their file) are relative to the source tree.

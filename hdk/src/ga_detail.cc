@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <stdexcept>
 #include <string>
 
@@ -208,19 +209,6 @@ void GA_Detail::setVertexPoint(GA_Offset vertex, GA_Offset point) {
                             std::to_string(int64(point)));
   }
   myVertexPoints.set(static_cast<size_t>(vertex), point);
-}
-
-GA_Size GA_Detail::getPrimitiveVertexCount(GA_Offset prim) const noexcept {
-  const GA_PrimitiveList::Run* run = liveRun(prim);
-  return run ? run->size : 0;
-}
-
-GA_Offset GA_Detail::getPrimitiveVertexOffset(GA_Offset prim, GA_Size i) const noexcept {
-  const GA_PrimitiveList::Run* run = liveRun(prim);
-  if (!run || i < 0 || i >= run->size) {
-    return GA_INVALID_OFFSET;
-  }
-  return run->first_vertex + (prim - run->first) * run->size + i;
 }
 
 bool GA_Detail::getPrimitiveClosedFlag(GA_Offset prim) const noexcept {
@@ -492,10 +480,8 @@ void GA_Detail::copyElement(const GA_Attribute& source, GA_Offset from, GA_Attri
   const GA_ATIString* source_strings = GA_ATIString::cast(&source);
   GA_ATINumeric* target_numbers = GA_ATINumeric::cast(&target);
   GA_ATIString* target_strings = GA_ATIString::cast(&target);
-  const int source_size =
-      source_numbers ? source.myTupleSize : source_strings->getStringTupleSize();
-  const int target_size =
-      target_numbers ? target.myTupleSize : target_strings->getStringTupleSize();
+  const int source_size = source_numbers ? source.myTupleSize : source_strings->getTupleSize();
+  const int target_size = target_numbers ? target.myTupleSize : target_strings->getTupleSize();
   const int components = std::min(source_size, target_size);
   for (int comp = 0; comp < components; ++comp) {
     if (source_numbers && target_numbers) {
@@ -596,14 +582,22 @@ void GA_PrimitiveList::appendRun(GA_Offset first, GA_Size count, GA_Offset first
   myRuns.push_back(Run{first, count, first_vertex, size, type, closed});
 }
 
+struct GA_PrimitiveList::Objects {
+  std::deque<GA_Primitive> items;
+};
+
+GA_PrimitiveList::GA_PrimitiveList(GA_Detail& detail) noexcept : myDetail(&detail) {}
+
+GA_PrimitiveList::~GA_PrimitiveList() = default;
+
 const GA_Primitive* GA_PrimitiveList::get(GA_Offset offset) const {
   if (!myDetail->getPrimitiveMap().isOffsetActive(offset)) {
     return nullptr;
   }
-  if (static_cast<size_t>(offset) >= myObjects.size()) {
+  if (!myObjects || static_cast<size_t>(offset) >= myObjects->items.size()) {
     hardenPrimitives();
   }
-  return &myObjects[static_cast<size_t>(offset)];
+  return &myObjects->items[static_cast<size_t>(offset)];
 }
 
 GA_Primitive* GA_PrimitiveList::get(GA_Offset offset) {
@@ -611,9 +605,13 @@ GA_Primitive* GA_PrimitiveList::get(GA_Offset offset) {
 }
 
 void GA_PrimitiveList::hardenPrimitives() const {
+  if (!myObjects) {
+    myObjects = std::make_unique<Objects>();
+  }
+  std::deque<GA_Primitive>& items = myObjects->items;
   const size_t size = static_cast<size_t>(myDetail->getNumPrimitiveOffsets());
-  for (size_t offset = myObjects.size(); offset < size; ++offset) {
-    myObjects.push_back(GA_Primitive(myDetail, static_cast<GA_Offset>(offset)));
+  for (size_t offset = items.size(); offset < size; ++offset) {
+    items.push_back(GA_Primitive(myDetail, static_cast<GA_Offset>(offset)));
   }
 }
 
@@ -677,13 +675,8 @@ void GA_Detail::VertexPoints::set(size_t vertex, GA_Offset point) {
 }
 
 void GA_Detail::VertexPoints::growTo(size_t size) {
-  if (size <= this->size()) {
-    return;
-  }
-  if (myWide) {
-    myWideValues.resize(size, GA_INVALID_OFFSET);
-  } else {
-    myValues.resize(size, static_cast<int32>(GA_INVALID_OFFSET));
+  if (size > this->size()) {
+    resize(size);
   }
 }
 

@@ -242,7 +242,9 @@ bool GA_Iterator::blockAdvance(GA_Offset& start, GA_Offset& end) noexcept {
     return false;
   }
   start = myOffset;
-  end = myMap->activeRunEnd(myOffset);
+  const GA_Offset run_end = myMap->activeRunEnd(myOffset);
+  const GA_Offset page_end = myOffset - GAgetPageOff(myOffset) + GA_PAGE_SIZE;
+  end = run_end < page_end ? run_end : page_end;
   myOffset = myMap->nextActiveOffset(end);
   return true;
 }

@@ -354,12 +354,16 @@ GA_Storage GA_AIFTuple::getStorage(const GA_Attribute* attrib) const noexcept {
     return true;                                                                                  \
   }                                                                                               \
   bool GA_AIFTuple::set(GA_Attribute* attrib, GA_Offset offset, T value, int comp) const {        \
+    const int first = comp == -1 ? 0 : comp;                                                      \
     GA_ATINumeric* numeric =                                                                      \
-        const_cast<GA_ATINumeric*>(attrib_at<GA_ATINumeric>(attrib, offset, comp));               \
+        const_cast<GA_ATINumeric*>(attrib_at<GA_ATINumeric>(attrib, offset, first));              \
     if (!numeric) {                                                                               \
       return false;                                                                               \
     }                                                                                             \
-    numeric->setValue<T>(offset, comp, value);                                                    \
+    const int end = comp == -1 ? numeric->getTupleSize() : comp + 1;                              \
+    for (int c = first; c < end; ++c) {                                                           \
+      numeric->setValue<T>(offset, c, value);                                                     \
+    }                                                                                             \
     return true;                                                                                  \
   }
 

@@ -155,7 +155,7 @@ const char* GA_ATIString::getTableString(GA_StringIndexType handle) const noexce
 
 int GA_AIFStringTuple::getTupleSize(const GA_Attribute* attrib) const noexcept {
   const GA_ATIString* strings = GA_ATIString::cast(attrib);
-  return strings ? strings->getStringTupleSize() : 0;
+  return strings ? strings->getTupleSize() : 0;
 }
 
 const char* GA_AIFStringTuple::getString(const GA_Attribute* attrib, GA_Offset offset,

@@ -151,7 +151,7 @@ exint GU_Detail::getIOTranslatorCount() {
   return static_cast<exint>(translators().size());
 }
 
-GEO_IOTranslator* GU_Detail::getIOTranslator(exint i) {
+const GEO_IOTranslator* GU_Detail::getIOTranslator(exint i) {
   if (i < 0 || i >= getIOTranslatorCount()) {
     return nullptr;
   }

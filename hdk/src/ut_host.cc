@@ -19,7 +19,7 @@ int UT_ExtensionList::findExtension(const char* extension) const noexcept {
 }
 
 void UT_ExtensionList::addExtension(const char* extension) {
-  if (extension) {
+  if (extension && !findExtension(extension)) {
     myExtensions.emplace_back(extension);
   }
 }

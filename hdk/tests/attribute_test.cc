@@ -130,7 +130,8 @@ TEST(Position, SinglePrecisionByDefault) {
 }
 
 TEST(Position, DoublePrecisionStoresTheWidenedSinglePrecisionValue) {
-  GU_Detail gdp(GA_STORE_REAL64);
+  GU_Detail gdp;
+  ASSERT_TRUE(GA_ATINumeric::cast(gdp.getP())->setStorage(GA_STORE_REAL64));
   const GA_Offset pt = gdp.appendPointBlock(2);
   EXPECT_EQ(GA_ATINumeric::cast(gdp.getP())->getStorage(), GA_STORE_REAL64);
   gdp.setPos3(pt, UT_Vector3F(0.1f, -2.5f, 3.0f));

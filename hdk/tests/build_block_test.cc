@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "GA/GA_Handle.h"
+#include "GA/GA_Primitive.h"
 #include "GA/GA_PrimitiveTypes.h"
 #include "GEO/GEO_PrimPoly.h"
 #include "GEO/GEO_PrimTetrahedron.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GA/GA_Iterator.h"
+#include "GA/GA_Primitive.h"
 #include "GA/GA_PrimitiveTypes.h"
 #include "GEO/GEO_PrimTetrahedron.h"
 #include "GU/GU_Detail.h"

@@ -1,25 +1,33 @@
 // The host kit's behaviours that code depending on the stand-in must meet, one row each. The
 // kit's names and forms that the stand-in refuses at compile time (GAgetPageBase, the reuse
 // strategies' former names, newGeometryIO outside GU/GU_Detail.h, the type numbers outside
-// GA/GA_PrimitiveTypes.h, an implicit UT_String from std::string) are the compile checks'
-// (compile_checks/kit_access.cc).
+// GA/GA_PrimitiveTypes.h, a primitive's vertex queries without GA/GA_Primitive.h, an implicit
+// UT_String from std::string, an IOStatus read as a bool implicitly, a registered translator's
+// non-const members, GU_Detail from a storage, ...) are the compile checks'
+// (compile_checks/kit_access.cc, and strict_types.cc for the strict offsets and indices).
 #include <algorithm>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "GA/GA_AIFSharedStringTuple.h"
+#include "GA/GA_AIFStringTuple.h"
+#include "GA/GA_AIFTuple.h"
 #include "GA/GA_ATINumeric.h"
 #include "GA/GA_ATIString.h"
 #include "GA/GA_Handle.h"
+#include "GA/GA_Iterator.h"
 #include "GA/GA_PrimitiveTypeId.h"
 #include "GA/GA_PrimitiveTypes.h"
+#include "GA/GA_ReuseStrategy.h"
 #include "GEO/GEO_PrimPoly.h"
 #include "GU/GU_Detail.h"
+#include "UT/UT_IOTable.h"
 #include "UT/UT_IStream.h"
 #include "UT/UT_String.h"
 #include "UT/UT_WorkBuffer.h"
@@ -65,6 +73,73 @@ void default_reuse_replaces_and_copies_converted_values() {
   ASSERT_NE(strings, nullptr);
   EXPECT_STREQ(strings->getString(0), "0");
   EXPECT_STREQ(strings->getString(1), "42");
+}
+
+void a_string_tuple_takes_a_scope_and_the_reuse_strategy_last() {
+  GU_Detail gdp;
+  gdp.appendPoint();
+  GA_Attribute* hidden = gdp.addStringTuple(GA_ATTRIB_POINT, GA_SCOPE_PRIVATE, "s", 1);
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_EQ(gdp.findAttribute(GA_ATTRIB_POINT, GA_SCOPE_PRIVATE, "s"), hidden);
+  EXPECT_EQ(gdp.findPointAttribute("s"), nullptr);
+  // A numeric attribute of that name stays, as the strategy after the creation arguments says.
+  GA_Attribute* numbers = gdp.addTuple(GA_STORE_INT32, GA_ATTRIB_POINT, "n", 1);
+  const GA_ReuseStrategy refuse(GA_ReuseStrategy::FAILURE_RETURN_NULL);
+  EXPECT_EQ(gdp.addStringTuple(GA_ATTRIB_POINT, "n", 1, nullptr, nullptr, refuse), nullptr);
+  EXPECT_EQ(gdp.findPointAttribute("n"), numbers);
+}
+
+void a_tuple_write_without_a_component_writes_every_component() {
+  GU_Detail gdp;
+  gdp.appendPointBlock(2);
+  GA_Attribute* attrib = gdp.addTuple(GA_STORE_REAL32, GA_ATTRIB_POINT, "v", 3);
+  const GA_AIFTuple* tuple = attrib->getAIFTuple();
+  ASSERT_TRUE(tuple->set(attrib, 1, fpreal64(2.5)));
+  ASSERT_TRUE(tuple->set(attrib, 1, int32(7), 2));
+  const GA_ROHandleF values(attrib);
+  EXPECT_EQ(values.get(1, 0), 2.5f);
+  EXPECT_EQ(values.get(1, 1), 2.5f);
+  EXPECT_EQ(values.get(1, 2), 7.0f);
+  EXPECT_EQ(values.get(0, 0), 0.0f);
+  EXPECT_FALSE(tuple->set(attrib, 2, int32(1)));
+  EXPECT_FALSE(tuple->set(attrib, 1, int32(1), 3));
+}
+
+void iterator_blocks_lie_within_one_page() {
+  GU_Detail gdp;
+  gdp.appendPointBlock(3000);
+  ASSERT_TRUE(gdp.destroyPointOffset(GA_Offset(1500)));
+  std::vector<std::pair<int64, int64>> blocks;
+  GA_Offset start;
+  GA_Offset end;
+  for (GA_Iterator it(gdp.getPointRange()); it.blockAdvance(start, end);) {
+    blocks.emplace_back(int64(start), int64(end));
+  }
+  EXPECT_EQ(blocks, (std::vector<std::pair<int64, int64>>{
+                        {0, 1024}, {1024, 1500}, {1501, 2048}, {2048, 3000}}));
+}
+
+void adding_an_extension_the_list_holds_adds_nothing() {
+  UT_ExtensionList* list = UTgetGeoExtensions();
+  const int before = list->getExtensionCount();
+  list->addExtension("kittwice");
+  list->addExtension("kittwice");
+  ASSERT_EQ(list->getExtensionCount(), before + 1);
+  // Names are compared byte for byte: another case is another name.
+  list->addExtension("KITTWICE");
+  ASSERT_EQ(list->getExtensionCount(), before + 2);
+  EXPECT_STREQ(list->getExtension(before), "kittwice");
+  EXPECT_STREQ(list->getExtension(before + 1), "KITTWICE");
+}
+
+void a_string_attributes_own_tuple_size_counts_its_strings() {
+  GU_Detail gdp;
+  GA_Attribute* attrib = gdp.addStringTuple(GA_ATTRIB_POINT, "names", 3);
+  const GA_ATIString* strings = GA_ATIString::cast(attrib);
+  ASSERT_NE(strings, nullptr);
+  EXPECT_EQ(strings->getTupleSize(), 3);
+  EXPECT_EQ(attrib->getTupleSize(), 1);
+  EXPECT_EQ(attrib->getAIFStringTuple()->getTupleSize(attrib), 3);
 }
 
 // Three points and one polygon whose vertices 0, 1 and 2 use points 1, 0 and 1; point 2 is used
@@ -199,6 +274,15 @@ INSTANTIATE_TEST_SUITE_P(
                   poly_counts_merge_one_size_in_an_unchecked_int},
         Behaviour{"DefaultReuseReplacesAndCopiesConvertedValues",
                   default_reuse_replaces_and_copies_converted_values},
+        Behaviour{"AStringTupleTakesAScopeAndTheReuseStrategyLast",
+                  a_string_tuple_takes_a_scope_and_the_reuse_strategy_last},
+        Behaviour{"ATupleWriteWithoutAComponentWritesEveryComponent",
+                  a_tuple_write_without_a_component_writes_every_component},
+        Behaviour{"IteratorBlocksLieWithinOnePage", iterator_blocks_lie_within_one_page},
+        Behaviour{"AddingAnExtensionTheListHoldsAddsNothing",
+                  adding_an_extension_the_list_holds_adds_nothing},
+        Behaviour{"AStringAttributesOwnTupleSizeCountsItsStrings",
+                  a_string_attributes_own_tuple_size_counts_its_strings},
         Behaviour{"APointAttributeNamedLikeAVertexOneTakesItOver",
                   a_point_attribute_named_like_a_vertex_one_takes_it_over},
         Behaviour{"AVertexAttributeNamedLikeAPointOneTakesItOver",

@@ -14,6 +14,7 @@
 #include "GA/GA_ATIString.h"
 #include "GA/GA_Iterator.h"
 #include "GA/GA_PageHandle.h"
+#include "GA/GA_Primitive.h"
 #include "GA/GA_PrimitiveTypes.h"
 #include "GEO/GEO_PolyCounts.h"
 #include "GEO/GEO_PrimPoly.h"
@@ -42,7 +43,8 @@ TEST(Pages, OffsetsSplitIntoPageAndPlace) {
 class PageHandles : public ::testing::TestWithParam<GA_Storage> {
  protected:
   void SetUp() override {
-    detail_ = std::make_unique<GU_Detail>(GetParam());
+    detail_ = std::make_unique<GU_Detail>();
+    ASSERT_TRUE(GA_ATINumeric::cast(detail_->getP())->setStorage(GetParam()));
     detail_->appendPointBlock(kPoints);
     for (GA_Offset p = 0; p < kPoints; ++p) {
       detail_->setPos3(p, UT_Vector3D(static_cast<double>(p), -static_cast<double>(p), 0.1));

@@ -115,19 +115,40 @@ TEST_F(Reuse, DefaultReplacesAnAttributeOfTheOtherTypeAndCopiesItsValues) {
   EXPECT_EQ(strings->getString(1, 1), nullptr);
 }
 
-TEST(ReuseDefaultCopies, TextsThatAreNumbersBecomeThoseNumbers) {
+// A string attribute replaced by a numeric one: a text that is a number wholly becomes it; any
+// other text leaves the new attribute's default (here -7).
+struct TextCopy {
+  const char* name;
+  const char* text;
+  float value;
+};
+
+void PrintTo(const TextCopy& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReuseDefaultCopiesText : public ::testing::TestWithParam<TextCopy> {};
+
+TEST_P(ReuseDefaultCopiesText, IntoARealAttribute) {
   GU_Detail gdp;
-  gdp.appendPointBlock(3);
+  gdp.appendPointBlock(2);
   GA_ATIString* strings = GA_ATIString::cast(gdp.addStringTuple(GA_ATTRIB_POINT, "s", 1));
   ASSERT_NE(strings, nullptr);
-  strings->setString(0, "2.5");
-  strings->setString(1, "two");
-  GA_Attribute* numbers = gdp.addTuple(GA_STORE_REAL32, GA_ATTRIB_POINT, "s", 1);
+  strings->setString(0, GetParam().text);
+  GA_Attribute* numbers = gdp.addTuple(GA_STORE_REAL32, GA_ATTRIB_POINT, "s", 1, GA_Defaults(-7.0));
   ASSERT_TRUE(GA_ATINumeric::isType(numbers));
-  EXPECT_EQ(GA_ROHandleF(numbers).get(0), 2.5f);
-  EXPECT_EQ(GA_ROHandleF(numbers).get(1), 0.0f);
-  EXPECT_EQ(GA_ROHandleF(numbers).get(2), 0.0f);
+  EXPECT_EQ(GA_ROHandleF(numbers).get(0), GetParam().value);
+  // A point without a string keeps the default too.
+  EXPECT_EQ(GA_ROHandleF(numbers).get(1), -7.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReuseDefaultCopiesText,
+    ::testing::Values(TextCopy{"ANumber", "2.5", 2.5f}, TextCopy{"AWord", "two", -7.0f},
+                      TextCopy{"ANumberWithTrailingCharacters", "12abc", -7.0f},
+                      TextCopy{"ANumberAfterASpace", " 1", 1.0f},
+                      TextCopy{"TheEmptyText", "", -7.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReuseDefaultCopies, RealsBecomeTheirShortestText) {
   GU_Detail gdp;

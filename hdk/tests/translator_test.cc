@@ -91,10 +91,9 @@ TEST(ExtensionList, FindAndAdd) {
   EXPECT_EQ(list->findExtension("HDKTEST"), 0);
   EXPECT_EQ(list->findExtension(".hdktest"), 0);
   EXPECT_EQ(list->findExtension(nullptr), 0);
-  list->addExtension("hdktest");
   list->addExtension(nullptr);
-  ASSERT_EQ(list->getExtensionCount(), before + 2);
-  EXPECT_STREQ(list->getExtension(before + 1), "hdktest");
+  ASSERT_EQ(list->getExtensionCount(), before + 1);
+  EXPECT_STREQ(list->getExtension(before), "hdktest");
 }
 
 TEST(DSOVersion, EntriesReportTheReleaseAndCompiler) {

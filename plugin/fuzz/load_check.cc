@@ -5,7 +5,9 @@
 #include <set>
 #include <utility>
 
+#include "GA/GA_ATINumeric.h"
 #include "GA/GA_Handle.h"
+#include "GA/GA_Primitive.h"
 #include "GA/GA_PrimitiveTypes.h"
 #include "GEO/GEO_PolyCounts.h"
 #include "GEO/GEO_PrimPoly.h"
@@ -73,8 +75,10 @@ const char* start_detail_name(StartDetail start) {
 }
 
 std::unique_ptr<GU_Detail> make_start_detail(StartDetail start) {
-  auto detail =
-      std::make_unique<GU_Detail>(start == StartDetail::Double ? GA_STORE_REAL64 : GA_STORE_REAL32);
+  auto detail = std::make_unique<GU_Detail>();
+  if (start == StartDetail::Double) {
+    GA_ATINumeric::cast(detail->getP())->setStorage(GA_STORE_REAL64);
+  }
   if (start == StartDetail::Geometry || start == StartDetail::Gapped) {
     add_start_geometry(*detail);
   }
@@ -161,7 +165,7 @@ DetailState detail_state(const GU_Detail& detail) {
   for (GA_Index i(0); i < GA_Index(detail.getNumPrimitives()); ++i) {
     PrimitiveState primitive;
     primitive.offset = detail.primitiveOffset(i);
-    primitive.type = detail.getPrimitiveTypeId(primitive.offset).get();
+    primitive.type = detail.getPrimitiveTypeId(primitive.offset);
     for (GA_Size v = 0; v < detail.getPrimitiveVertexCount(primitive.offset); ++v) {
       const GA_Offset vertex = detail.getPrimitiveVertexOffset(primitive.offset, v);
       primitive.vertices.push_back(vertex);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GA/GA_Primitive.h"
 #include "GEO/GEO_PrimTetrahedron.h"
 #include "GU/GU_Detail.h"
 #include "UT/UT_ErrorManager.h"
@@ -51,7 +52,7 @@ DetailState state_of(const GU_Detail& detail) {
   for (GA_Index i(0); i < GA_Index(detail.getNumPrimitives()); ++i) {
     const GA_Offset prim = detail.primitiveOffset(i);
     std::string line = "prim " + std::to_string(static_cast<int64>(prim)) + " type " +
-                       std::to_string(detail.getPrimitiveTypeId(prim).get()) +
+                       std::to_string(detail.getPrimitiveTypeId(prim)) +
                        (detail.getPrimitiveClosedFlag(prim) ? " closed" : " open") + ":";
     for (GA_Size v = 0; v < detail.getPrimitiveVertexCount(prim); ++v) {
       const GA_Offset vertex = detail.getPrimitiveVertexOffset(prim, v);

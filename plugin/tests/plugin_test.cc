@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GA/GA_Primitive.h"
 #include "GA/GA_PrimitiveTypes.h"
 #include "GU/GU_Detail.h"
 #include "UT/UT_ErrorManager.h"
@@ -50,8 +51,8 @@ Function* plugin_entry(const char* name) {
 
 // Registers the plug-in's translators once, as the host does after loading it, and returns the
 // first one registered.
-GEO_IOTranslator* registered_translator() {
-  static GEO_IOTranslator* const translator = []() -> GEO_IOTranslator* {
+const GEO_IOTranslator* registered_translator() {
+  static const GEO_IOTranslator* const translator = []() -> const GEO_IOTranslator* {
     auto* const entry = plugin_entry<void(void*)>("newGeometryIO");
     if (entry == nullptr) {
       return nullptr;
@@ -94,7 +95,9 @@ class Plugin : public ::testing::Test {
     UTgetErrorManager()->clearStandInEntries();
   }
   void TearDown() override { UTgetErrorManager()->clearStandInEntries(); }
-  GEO_IOTranslator& translator() { return *registered_translator(); }
+  // The registered object itself, whose names and loads the host calls. The kit hands it out
+  // const; the object the plug-in made is not, and these tests stand in for the host.
+  GEO_IOTranslator& translator() { return *const_cast<GEO_IOTranslator*>(registered_translator()); }
 };
 
 TEST_F(Plugin, ExportsTheThreeEntries) {
@@ -185,7 +188,7 @@ Snapshot snapshot(const GU_Detail& detail) {
   }
   for (GA_Index i(0); i < GA_Index(detail.getNumPrimitives()); ++i) {
     const GA_Offset prim = detail.primitiveOffset(i);
-    std::string line = "type " + std::to_string(detail.getPrimitiveTypeId(prim).get()) + ":";
+    std::string line = "type " + std::to_string(detail.getPrimitiveTypeId(prim)) + ":";
     for (GA_Size v = 0; v < detail.getPrimitiveVertexCount(prim); ++v) {
       const GA_Offset point = detail.vertexPoint(detail.getPrimitiveVertexOffset(prim, v));
       line += " " + std::to_string(static_cast<int64>(detail.pointIndex(point)));

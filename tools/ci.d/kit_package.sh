@@ -3,10 +3,12 @@
 # is staged in build/kit-package/hfs with that package, the stand-in's headers as the kit's
 # headers and the stand-in host library built with the old std::string ABI (preset
 # host-toolchain) as the kit's library, and no hython. Then:
-#   1. configuring without HFS, or with an HFS that holds no kit, stops with a message saying so;
+#   1. configuring without HFS, or with an HFS that holds no kit, stops with a message saying so,
+#      and configuring with this machine's compiler, not the host's GCC 9.3, warns;
 #   2. the preset configures (the kit's houdini_configure_target gets INSTDIR, so no hython is
 #      needed), builds with the kit's options on every compile, and installs GEO_Tessaly.so into
-#      $HOUDINI_USER_PREF_DIR/dso, leaving the build's own copy in place;
+#      $HOUDINI_USER_PREF_DIR/dso, leaving the build's own copy in place; that DSO needs no glibc
+#      symbol newer than the host platform's 2.17 (tools/glibc_versions.sh);
 #   3. tessaly-load built with the old ABI (preset host-toolchain) loads the samples, refused
 #      files (an MSH 2.2 file, a truncated one, an empty one) and a file without tetrahedra
 #      through the installed DSO under valgrind: the same standard output, standard error and
@@ -70,15 +72,25 @@ refuses_configure "with an HFS that holds no kit" "holds no Houdini development 
 build=$work/houdini
 HFS=$hfs HOUDINI_USER_PREF_DIR=$user cmake --preset houdini -B "$build" >"$work/configure.log" 2>&1 ||
   { tail -n 30 "$work/configure.log"; exit 1; }
+# This machine's compiler is not the host's GCC 9.3: the configure says so.
+warning="Houdini 19.0 on Linux is built with GCC 9.3, so a plug-in for users must be built with it"
+if [[ $(tr -s ' \n' '  ' <"$work/configure.log") != *"$warning"* ]]; then
+  fail "configuring with $(c++ --version | head -n 1) did not warn: $warning"
+else
+  echo "configuring with another compiler than GCC 9.3 warns: ...$warning..."
+fi
 cmake --build "$build" >"$work/build.log" 2>&1 ||
   { cat "$work/build.log" >&2; echo "the houdini preset's build failed" >&2; exit 1; }
 echo "built the houdini preset against the test package (output in ${work#"$root"/}/build.log)"
-for flag in '-D_GLIBCXX_USE_CXX11_ABI=0' '-std=c\+\+17' '-fPIC' '-DSESI_LITTLE_ENDIAN'; do
+for flag in '-D_GLIBCXX_USE_CXX11_ABI=0' '-std=c\+\+17' '-fPIC' '-DSESI_LITTLE_ENDIAN' \
+  '-DUT_ASSERT_LEVEL=0' '-DVERSION=[^ ]*19\.0\.[0-9]+[^ 0-9]*'; do
   if grep '"command"' "$build/compile_commands.json" | grep -vE -e "$flag( |$)" | grep -q .; then
     fail "a compile of the houdini preset lacks the kit's $flag"
   fi
 done
 [ -f "$build/bin/GEO_Tessaly.so" ] || fail "the build did not write bin/GEO_Tessaly.so"
+"$root/tools/glibc_versions.sh" "$build/bin/GEO_Tessaly.so" ||
+  fail "the houdini preset's GEO_Tessaly.so would not load on glibc 2.17"
 [ ! -e "$user/dso" ] || fail "the build wrote into the user's dso folder"
 cmake --install "$build" >"$work/install.log"
 dso=$user/dso/GEO_Tessaly.so

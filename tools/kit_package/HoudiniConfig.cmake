@@ -7,9 +7,12 @@
 #
 # and there is no $HFS/bin/hython. As the kit's package, it defines the INTERFACE target Houdini
 # with the kit's Linux compile options and definitions and its headers (as system headers), the
-# libraries as imported targets Houdini::..., and houdini_configure_target().
+# libraries as imported targets with the names of the kit's Linux package (Houdini::HoudiniUT,
+# Houdini::HoudiniGEO, ...; Houdini::GA and the like are only in its Windows package), and
+# houdini_configure_target(). As there, VERSION is the full build number and UT_ASSERT_LEVEL
+# depends on the configuration.
 get_filename_component(_houdini_hfs "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
-set(Houdini_VERSION 19.0)
+set(Houdini_VERSION 19.0.383)
 
 if(NOT TARGET Houdini)
   # The stand-in is one library where the kit has several; each of the kit's names leads to it.
@@ -17,7 +20,9 @@ if(NOT TARGET Houdini)
   set_target_properties(Houdini::HoudiniStandIn PROPERTIES
     IMPORTED_LOCATION "${_houdini_hfs}/dsolib/libtessaly_hdk.so"
     IMPORTED_SONAME libtessaly_hdk.so)
-  foreach(_houdini_lib UT GA GEO GU)
+  set(_houdini_libs HoudiniUT HoudiniGEO HoudiniPRM HoudiniOP1 HoudiniOP2 HoudiniOP3 HoudiniOPZ
+      HoudiniSIM HoudiniUI)
+  foreach(_houdini_lib IN LISTS _houdini_libs)
     add_library(Houdini::${_houdini_lib} INTERFACE IMPORTED)
     set_target_properties(Houdini::${_houdini_lib} PROPERTIES
       INTERFACE_LINK_LIBRARIES Houdini::HoudiniStandIn)
@@ -32,8 +37,10 @@ if(NOT TARGET Houdini)
   target_compile_definitions(Houdini INTERFACE
     VERSION="${Houdini_VERSION}" AMD64 SIZEOF_VOID_P=8 LINUX SESI_LITTLE_ENDIAN _GNU_SOURCE
     ENABLE_THREADS USE_PTHREADS _REENTRANT _FILE_OFFSET_BITS=64 MAKING_DSO
-    $<IF:$<CONFIG:Debug>,UT_ASSERT_LEVEL=2,UT_ASSERT_LEVEL=0>)
-  target_link_libraries(Houdini INTERFACE Houdini::GU Houdini::GEO Houdini::GA Houdini::UT)
+    $<$<CONFIG:Release>:UT_ASSERT_LEVEL=0> $<$<CONFIG:RelWithDebInfo>:UT_ASSERT_LEVEL=1>
+    $<$<CONFIG:Debug>:UT_ASSERT_LEVEL=2>)
+  list(TRANSFORM _houdini_libs PREPEND Houdini:: OUTPUT_VARIABLE _houdini_targets)
+  target_link_libraries(Houdini INTERFACE ${_houdini_targets})
 endif()
 
 # houdini_configure_target(target [INSTDIR dir] [LIB_PREFIX prefix]): the library's prefix (none

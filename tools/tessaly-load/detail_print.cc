@@ -8,9 +8,13 @@
 
 #include "GA/GA_AIFStringTuple.h"
 #include "GA/GA_ATINumeric.h"
+#include "GA/GA_Attribute.h"
 #include "GA/GA_Iterator.h"
+#include "GA/GA_Primitive.h"
 #include "GA/GA_PrimitiveTypes.h"
+#include "GA/GA_Range.h"
 #include "GU/GU_Detail.h"
+#include "UT/UT_Vector3.h"
 
 namespace tessaly {
 
@@ -41,8 +45,9 @@ void print_detail_summary(std::FILE* out, const char* file, const GU_Detail& gdp
   GA_Size tets = 0;
   GA_Size polys = 0;
   GA_Size other = 0;
-  // Run by run of consecutive offsets (a load builds its primitives in a few long runs), and
-  // within a run, the stretches that one build made with one type are counted at once.
+  // Block by block of consecutive offsets (a load builds its primitives in a few long runs, which
+  // the blocks cut at pages), and within a block, the stretches that one build made with one type
+  // are counted at once.
   const GA_Range prims = gdp.getPrimitiveRange();
   GA_Iterator it(prims);
   GA_Offset start;
@@ -51,7 +56,7 @@ void print_detail_summary(std::FILE* out, const char* file, const GU_Detail& gdp
     GA_Offset prim = start;
     while (prim < end) {
       GA_Offset stretch;
-      const GA_PrimitiveTypeId type = gdp.getStandInTypeStretch(prim, end, stretch);
+      const int type = gdp.getStandInTypeStretch(prim, end, stretch);
       const GA_Size count = stretch - prim;
       if (type == GA_PRIMTETRAHEDRON) {
         tets += count;
@@ -86,7 +91,7 @@ void print_detail_dump(std::FILE* out, const GU_Detail& gdp) {
   const GA_Range prims = gdp.getPrimitiveRange();
   for (GA_Iterator it = prims.begin(); !it.atEnd(); ++it) {
     const GA_Offset prim = *it;
-    const GA_PrimitiveTypeId type = gdp.getPrimitiveTypeId(prim);
+    const int type = gdp.getPrimitiveTypeId(prim);
     const GA_Size count = gdp.getPrimitiveVertexCount(prim);
     if (type == GA_PRIMTETRAHEDRON && count == 4) {
       std::fputs("tet", out);
@@ -94,7 +99,7 @@ void print_detail_dump(std::FILE* out, const GU_Detail& gdp) {
       std::fprintf(out, "poly %s %" PRId64, gdp.getPrimitiveClosedFlag(prim) ? "closed" : "open",
                    count);
     } else {
-      std::fprintf(out, "prim %d %" PRId64, type.get(), count);
+      std::fprintf(out, "prim %d %" PRId64, type, count);
     }
     for (GA_Size i = 0; i < count; ++i) {
       const GA_Offset point = gdp.vertexPoint(gdp.getPrimitiveVertexOffset(prim, i));

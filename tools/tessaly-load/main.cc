@@ -25,9 +25,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "GEO/GEO_IOTranslator.h"
 #include "GU/GU_Detail.h"
 #include "SYS/SYS_Version.h"
 #include "UT/UT_ErrorManager.h"
@@ -200,10 +202,13 @@ void refuse_file(const std::string& file, const Options& options, const std::str
   }
 }
 
-GEO_IOTranslator* find_translator(const std::string& file) {
+// The first registered translator that accepts the file's name, as a duplicate of its own (the
+// registry hands its translators out const, and checking a name or loading is not); null when
+// none does.
+std::unique_ptr<GEO_IOTranslator> find_translator(const std::string& file) {
   for (exint i = 0; i < GU_Detail::getIOTranslatorCount(); ++i) {
-    GEO_IOTranslator* translator = GU_Detail::getIOTranslator(i);
-    if (translator->checkExtension(file.c_str())) {
+    std::unique_ptr<GEO_IOTranslator> translator(GU_Detail::getIOTranslator(i)->duplicate());
+    if (translator && translator->checkExtension(file.c_str())) {
       return translator;
     }
   }
@@ -218,7 +223,7 @@ bool load_file(const std::string& file, const Options& options) {
     std::fprintf(stdout, "file %s\n", file.c_str());
     std::fflush(stdout);
   }
-  GEO_IOTranslator* translator = find_translator(file);
+  const std::unique_ptr<GEO_IOTranslator> translator = find_translator(file);
   if (!translator) {
     const std::string extensions = registered_extensions();
     refuse_file(file, options,

@@ -5,11 +5,13 @@
 #include <variant>
 
 #include <GA/GA_Handle.h>
+#include <GA/GA_Primitive.h>
 #include <GA/GA_Types.h>
 #include <GEO/GEO_Detail.h>
 #include <GEO/GEO_PolyCounts.h>
 #include <GEO/GEO_PrimPoly.h>
 #include <GEO/GEO_PrimTetrahedron.h>
+#include <UT/UT_Vector3.h>
 
 #include "host_position.h"
 #include "mesh_checks.h"
@@ -57,35 +59,37 @@ struct PointBlock {
   GA_Size count;
 };
 
-// Appends one point per vertex of `positions` (x, y, z each narrowed to single precision) and
-// returns the new points' block.
-PointBlock append_points(GEO_Detail& detail, const Vec<double>& positions) {
-  const GA_Size count = static_cast<GA_Size>(positions.size() / 3);
+// Appends `count` points, point k at the position x, y, z that `xyz_of(k)` points to (each
+// narrowed to single precision), and returns the new points' block. P is written a stretch at a
+// time through a block write (the same values setPos3 writes one point at a time).
+template <class XyzOf>
+PointBlock append_points(GEO_Detail& detail, GA_Size count, XyzOf xyz_of) {
   const GA_Offset start = detail.appendPointBlock(count);
-  const double* xyz = positions.data();
-  for (GA_Size k = 0; k < count; ++k, xyz += 3) {
-    detail.setPos3(start + k, host_position(xyz));
-  }
-  return {start, count};
-}
-
-// The same from the triples of a positions view, written a stretch at a time through a block
-// write of P (the same values setPos3 writes one point at a time).
-PointBlock append_points(GEO_Detail& detail, Span<Position> positions) {
-  const GA_Size count = static_cast<GA_Size>(positions.size());
-  const GA_Offset start = detail.appendPointBlock(count);
-  const Position* xyz = positions.data();
   GA_RWHandleV3 p(detail.getP());
   constexpr GA_Size kStretch = 1024;
   UT_Vector3F stretch[kStretch];
   for (GA_Size done = 0; done < count; done += kStretch) {
     const GA_Size n = count - done < kStretch ? count - done : kStretch;
     for (GA_Size k = 0; k < n; ++k) {
-      stretch[k] = host_position(xyz[done + k].data());
+      stretch[k] = host_position(xyz_of(done + k));
     }
     p.setBlock(start + done, n, stretch);
   }
   return {start, count};
+}
+
+// One point per vertex of a flat list of coordinates (x, y, z of each vertex in turn).
+PointBlock append_points(GEO_Detail& detail, const Vec<double>& positions) {
+  const double* xyz = positions.data();
+  return append_points(detail, static_cast<GA_Size>(positions.size() / 3),
+                       [xyz](GA_Size k) { return xyz + 3 * k; });
+}
+
+// One point per position of a view.
+PointBlock append_points(GEO_Detail& detail, Span<Position> positions) {
+  const Position* xyz = positions.data();
+  return append_points(detail, static_cast<GA_Size>(positions.size()),
+                       [xyz](GA_Size k) { return xyz[k].data(); });
 }
 
 GA_Offset build_tetrahedra(GEO_Detail& detail, const PointBlock& points, GA_Size count,

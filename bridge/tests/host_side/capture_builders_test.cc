@@ -101,7 +101,7 @@ TEST_F(Builders, PointCloudTakesEveryPointAtItsIndex) {
 }
 
 TEST_F(Builders, DoublePrecisionPositionsArriveInSinglePrecision) {
-  auto detail = std::make_unique<GU_Detail>(GA_STORE_REAL64);
+  auto detail = tessaly::testing::empty_detail(GA_STORE_REAL64);
   detail->appendPointBlock(4);
   detail->setPos3(GA_Offset(1), UT_Vector3D(0.1, -2.5, 1e-3));
   add_tetrahedra(*detail, {0, 1, 2, 3});

@@ -66,7 +66,7 @@ struct MixedDetail {
   static constexpr std::array<int64, 9> kPointOffsets{0, 1, 3, 4, 5, 6, 7, 8, 9};
 
   static std::unique_ptr<GU_Detail> make(GA_Storage p_storage = GA_STORE_REAL32) {
-    auto detail = std::make_unique<GU_Detail>(p_storage);
+    auto detail = tessaly::testing::empty_detail(p_storage);
     detail->appendPointBlock(10);
     detail->destroyPointOffset(GA_Offset(2));
     for (int64 o : kPointOffsets) {

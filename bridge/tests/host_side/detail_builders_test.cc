@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <GA/GA_ATIString.h>
+#include <GA/GA_Primitive.h>
 #include <GA/GA_PrimitiveTypes.h>
 #include <GU/GU_Detail.h>
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <GA/GA_ATINumeric.h>
 #include <GU/GU_Detail.h>
 
 #include "tessaly/bridge/host_side/detail_entries.h"
@@ -28,7 +29,9 @@ using testing::numeric_values;
 // 50 + p on point offset p.
 class PointUpdate : public testing::LiveTextsTest {
  protected:
-  explicit PointUpdate(GA_Storage p_storage = GA_STORE_REAL32) : detail_(p_storage) {}
+  explicit PointUpdate(GA_Storage p_storage = GA_STORE_REAL32) {
+    EXPECT_TRUE(GA_ATINumeric::cast(detail_.getP())->setStorage(p_storage));
+  }
 
   void SetUp() override {
     LiveTextsTest::SetUp();

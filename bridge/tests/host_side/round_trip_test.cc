@@ -214,7 +214,7 @@ std::vector<double> values_of(const GA_Attribute& attribute, const std::vector<G
 std::vector<std::vector<int64>> primitives_of(const GEO_Detail& detail) {
   std::vector<std::vector<int64>> primitives;
   for (GA_Offset prim : elements_of(detail, GA_ATTRIB_PRIMITIVE)) {
-    std::vector<int64> line{detail.getPrimitiveTypeId(prim).get(),
+    std::vector<int64> line{detail.getPrimitiveTypeId(prim),
                             detail.getPrimitiveClosedFlag(prim) ? 1 : 0};
     for (GA_Size v = 0; v < detail.getPrimitiveVertexCount(prim); ++v) {
       const GA_Offset point = detail.vertexPoint(detail.getPrimitiveVertexOffset(prim, v));

@@ -32,6 +32,11 @@ class GA_ATIString : public GA_Attribute {
 
   GA_StorageClass getStorageClass() const noexcept override { return GA_STORECLASS_STRING; }
 
+  // The number of strings per element, as in the kit. It hides GA_Attribute::getTupleSize(),
+  // which answers 1 for a string attribute, as for every attribute without a numeric tuple
+  // interface: asked through a GA_Attribute, the size is GA_AIFStringTuple::getTupleSize's.
+  int getTupleSize() const noexcept { return myTupleSize; }
+
   // Stores a copy of `text` in component `comp` of the element at `offset`. Throws
   // std::out_of_range for an offset or component outside the attribute, std::length_error when
   // the table would need more than 2^31 - 1 entries.
@@ -55,10 +60,6 @@ class GA_ATIString : public GA_Attribute {
 
   // The type's identity; as in the host, private.
   static const GA_AttributeType* const theAttributeType;
-
-  // The number of string components per element (getTupleSize() answers 1, as for every
-  // attribute without a numeric tuple interface).
-  int getStringTupleSize() const noexcept { return myTupleSize; }
 
   GA_ATIString(const GA_IndexMap& map, GA_AttributeScope scope, const UT_StringHolder& name,
                int tuple_size);

@@ -38,12 +38,13 @@ class GEO_PrimTetrahedron;
 
 class GA_Detail {
  public:
-  // The result of a load or a save.
+  // The result of a load or a save: made from a bool implicitly (a translator may return one),
+  // tested as a bool only explicitly (in a condition, or with static_cast), as in the kit.
   class IOStatus {
    public:
     IOStatus(bool success = false) noexcept : mySuccess(success) {}  // NOLINT: implicit
     bool success() const noexcept { return mySuccess; }
-    operator bool() const noexcept { return mySuccess; }  // NOLINT: implicit, as the host's
+    explicit operator bool() const noexcept { return mySuccess; }
 
    private:
     bool mySuccess;
@@ -109,32 +110,34 @@ class GA_Detail {
   // Wires a vertex to a point (or to none, with GA_INVALID_OFFSET).
   void setVertexPoint(GA_Offset vertex, GA_Offset point);
 
-  // A primitive's type, vertex count, vertices and closed flag; GA_PRIMNONE, 0,
+  // A primitive's type number (a plain int, as in the kit; GA_Primitive::getTypeId() gives a
+  // GA_PrimitiveTypeId), vertex count, vertices and closed flag; GA_PRIMNONE, 0,
   // GA_INVALID_OFFSET and false when no primitive lives at `prim` or `i` is out of range.
-  GA_PrimitiveTypeId getPrimitiveTypeId(GA_Offset prim) const noexcept {
+  int getPrimitiveTypeId(GA_Offset prim) const noexcept {
     // Defined here, as the index map's queries, so that walks over millions of primitives stay
     // cheap. No primitive has type number 0, GA_PRIMNONE (GA/GA_PrimitiveTypes.h, which this
     // header does not include).
     const GA_PrimitiveList::Run* run = liveRun(prim);
-    return GA_PrimitiveTypeId(run ? run->type : 0);
+    return run ? run->type : 0;
   }
   // Stand-in only, for the command-line host's summary: the type of the primitive at `prim`, as
   // getPrimitiveTypeId() answers, and in `stretch_end` the end of the offsets from `prim` on,
   // before `end`, that one build made with that type; at least prim + 1. Every offset in
   // [prim, end) must be active, as in a block of GA_Iterator::blockAdvance().
-  GA_PrimitiveTypeId getStandInTypeStretch(GA_Offset prim, GA_Offset end,
-                                           GA_Offset& stretch_end) const noexcept {
+  int getStandInTypeStretch(GA_Offset prim, GA_Offset end, GA_Offset& stretch_end) const noexcept {
     const GA_PrimitiveList::Run* run = liveRun(prim);
     stretch_end = prim + 1;
     if (run == nullptr) {
-      return GA_PrimitiveTypeId(0);
+      return 0;
     }
     const GA_Offset run_end = run->first + run->count;
     stretch_end = run_end < end ? run_end : end;
-    return GA_PrimitiveTypeId(run->type);
+    return run->type;
   }
-  GA_Size getPrimitiveVertexCount(GA_Offset prim) const noexcept;
-  GA_Offset getPrimitiveVertexOffset(GA_Offset prim, GA_Size i) const noexcept;
+  // Inline, and defined in GA/GA_Primitive.h, as in the kit: code that calls these two includes
+  // that header (without it the compiler warns that they are used but never defined).
+  inline GA_Size getPrimitiveVertexCount(GA_Offset prim) const noexcept;
+  inline GA_Offset getPrimitiveVertexOffset(GA_Offset prim, GA_Size i) const noexcept;
   bool getPrimitiveClosedFlag(GA_Offset prim) const noexcept;
 
   const GA_PrimitiveList& getPrimitiveList() const noexcept { return myPrimitives; }
@@ -244,6 +247,7 @@ class GA_Detail {
     // again (resize) when it refuses them.
     void assignNumbers(size_t at, GA_Offset startpt, const int* numbers, size_t n,
                        GA_Offset point_limit, int& lowest, int& highest);
+    // Makes `size` entries, dropping any beyond; new ones hold GA_INVALID_OFFSET.
     void resize(size_t size);
     // Every entry equal to `point` becomes GA_INVALID_OFFSET.
     void clearPoint(GA_Offset point) noexcept;

@@ -24,8 +24,9 @@ class GA_Iterator {
     advance();
     return *this;
   }
-  // Hands out the next run of consecutive element offsets as [start, end) and moves past it;
-  // returns false, leaving both unchanged, at the end.
+  // Hands out the next run of consecutive element offsets as [start, end) and moves past it; as
+  // in the kit, a block lies within one page (GA_PAGE_SIZE offsets, GA/GA_Types.h), so a longer
+  // run comes as several blocks. Returns false, leaving both unchanged, at the end.
   bool blockAdvance(GA_Offset& start, GA_Offset& end) noexcept;
 
   friend bool operator==(const GA_Iterator& a, const GA_Iterator& b) noexcept {

@@ -1,11 +1,14 @@
 // GA_Primitive: one primitive of a detail as an object: its type, its vertices in order and the
 // points they use. The objects belong to the detail's GA_PrimitiveList.
+//
+// As in the kit, this header also defines the detail's inline queries of a primitive's vertices
+// (GA_Detail::getPrimitiveVertexCount and getPrimitiveVertexOffset, declared in GA/GA_Detail.h):
+// code that calls them includes it.
 #pragma once
 
+#include "GA/GA_Detail.h"
 #include "GA/GA_PrimitiveTypeId.h"
 #include "GA/GA_Types.h"
-
-class GA_Detail;
 
 class GA_Primitive {
  public:
@@ -31,3 +34,16 @@ class GA_Primitive {
   GA_Detail* myDetail;
   GA_Offset myOffset;
 };
+
+inline GA_Size GA_Detail::getPrimitiveVertexCount(GA_Offset prim) const noexcept {
+  const GA_PrimitiveList::Run* run = liveRun(prim);
+  return run ? run->size : 0;
+}
+
+inline GA_Offset GA_Detail::getPrimitiveVertexOffset(GA_Offset prim, GA_Size i) const noexcept {
+  const GA_PrimitiveList::Run* run = liveRun(prim);
+  if (!run || i < 0 || i >= run->size) {
+    return GA_INVALID_OFFSET;
+  }
+  return run->first_vertex + (prim - run->first) * run->size + i;
+}

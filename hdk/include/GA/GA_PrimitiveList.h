@@ -5,19 +5,23 @@
 // every primitive block builds them. Building millions of primitives thus costs a few entries,
 // and a lookup a search over the runs (answered at once for the run the previous lookup found,
 // or the one after it, so walks in offset order stay cheap). Primitive objects
-// (GA_Primitive) are made only when asked for, by get() on first use. The objects stay at their
-// addresses for the life of the detail.
+// (GA_Primitive, whose members need GA/GA_Primitive.h) are made only when asked for, by get() on
+// first use. The objects stay at their addresses for the life of the detail.
 #pragma once
 
-#include <deque>
+#include <memory>
 #include <vector>
 
-#include "GA/GA_Primitive.h"
+#include "GA/GA_Types.h"
+
+class GA_Detail;
+class GA_Primitive;
 
 class GA_PrimitiveList {
  public:
   GA_PrimitiveList(const GA_PrimitiveList&) = delete;
   GA_PrimitiveList& operator=(const GA_PrimitiveList&) = delete;
+  ~GA_PrimitiveList();
 
   // The primitive at `offset`, or null when no primitive lives there; its object is made on
   // first use.
@@ -32,7 +36,7 @@ class GA_PrimitiveList {
   // host: get() makes them on demand).
   void hardenPrimitives() const;
 
-  explicit GA_PrimitiveList(GA_Detail& detail) noexcept : myDetail(&detail) {}
+  explicit GA_PrimitiveList(GA_Detail& detail) noexcept;
   // Primitives offsets [first, first + count), each of `size` vertices, the first one's from
   // first_vertex on. Offsets that no run holds (added through the index map alone) are empty
   // primitives of no type.
@@ -68,5 +72,7 @@ class GA_PrimitiveList {
   mutable size_t myLastFound = 0;
   // The run at myLastFound once a lookup found one; null again whenever myRuns may move.
   mutable const Run* myLastRun = nullptr;
-  mutable std::deque<GA_Primitive> myObjects;
+  // The primitive objects made so far, by offset; null before the first.
+  struct Objects;
+  mutable std::unique_ptr<Objects> myObjects;
 };

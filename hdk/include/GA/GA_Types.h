@@ -6,10 +6,12 @@
 // elements leaves unused offsets behind, so the two differ once anything was deleted.
 //
 // The host's headers can be built with strict types (GA_STRICT_TYPES defined, as the stand-in's
-// option TESSALY_HDK_STRICT_TYPES does): GA_Offset and GA_Index are then distinct classes, made
-// from a number only explicitly, so that an offset passed where an index belongs (or the reverse)
-// does not compile. Code that builds in both modes converts explicitly: GA_Offset(n), GA_Index(n),
-// and GA_Size(id) (or any integer type) for the number. Without strict types both are int64.
+// option TESSALY_HDK_STRICT_TYPES does; the kit itself does so only where UT_ASSERT_LEVEL is above
+// 2): GA_Offset and GA_Index are then distinct classes, so that an offset passed where an index
+// belongs (or the reverse) does not compile. As in the kit, an offset is made from a number only
+// explicitly, GA_Offset(n), and reads as an int64 implicitly; an index is made from a number
+// implicitly and reads as one only explicitly, GA_Size(index) (or any integer type). Without
+// strict types both are int64.
 #pragma once
 
 #include <type_traits>
@@ -22,14 +24,30 @@ typedef int32 GA_StringIndexType;
 
 #ifdef GA_STRICT_TYPES
 
-// An element number of one kind (offset or index). It takes part in the arithmetic of positions:
-// a number plus or minus a count is a number of the same kind, and the difference of two is a
-// count; numbers of one kind compare with each other only.
+struct GA_OffsetKind;
+struct GA_IndexKind;
+
+// How a number of each kind is made from a plain number and read as one. No implicit conversion
+// leads from one kind to the other: it would take two user-defined conversions.
 template <typename Kind>
-class GA_StrictNumber {
+class GA_StrictNumberForm;
+
+template <>
+class GA_StrictNumberForm<GA_OffsetKind> {
  public:
-  constexpr GA_StrictNumber() noexcept = default;
-  explicit constexpr GA_StrictNumber(int64 value) noexcept : myValue(value) {}
+  constexpr GA_StrictNumberForm() noexcept = default;
+  explicit constexpr GA_StrictNumberForm(int64 value) noexcept : myValue(value) {}
+  constexpr operator int64() const noexcept { return myValue; }  // NOLINT: implicit, as the kit's
+
+ protected:
+  int64 myValue = 0;
+};
+
+template <>
+class GA_StrictNumberForm<GA_IndexKind> {
+ public:
+  constexpr GA_StrictNumberForm() noexcept = default;
+  constexpr GA_StrictNumberForm(int64 value) noexcept : myValue(value) {}  // NOLINT: implicit
   // The number, for any integer type but bool: explicit only.
   template <typename T,
             typename = std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
@@ -37,41 +55,64 @@ class GA_StrictNumber {
     return static_cast<T>(myValue);
   }
 
+ protected:
+  int64 myValue = 0;
+};
+
+// An element number of one kind (offset or index). It takes part in the arithmetic of positions:
+// a number plus or minus a count (of any integer type) is a number of the same kind, and the
+// difference of two is a count; numbers of one kind compare with each other.
+template <typename Kind>
+class GA_StrictNumber : public GA_StrictNumberForm<Kind> {
+  template <typename T>
+  using IfCount = std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int>;
+
+ public:
+  using GA_StrictNumberForm<Kind>::GA_StrictNumberForm;
+  constexpr GA_StrictNumber() noexcept = default;
+
   constexpr GA_StrictNumber& operator++() noexcept {
-    ++myValue;
+    ++this->myValue;
     return *this;
   }
   constexpr GA_StrictNumber operator++(int) noexcept {
     GA_StrictNumber before = *this;
-    ++myValue;
+    ++this->myValue;
     return before;
   }
   constexpr GA_StrictNumber& operator--() noexcept {
-    --myValue;
+    --this->myValue;
     return *this;
   }
   constexpr GA_StrictNumber operator--(int) noexcept {
     GA_StrictNumber before = *this;
-    --myValue;
+    --this->myValue;
     return before;
   }
-  constexpr GA_StrictNumber& operator+=(GA_Size n) noexcept {
-    myValue += n;
+  template <typename T, IfCount<T> = 0>
+  constexpr GA_StrictNumber& operator+=(T n) noexcept {
+    this->myValue += static_cast<int64>(n);
     return *this;
   }
-  constexpr GA_StrictNumber& operator-=(GA_Size n) noexcept {
-    myValue -= n;
+  template <typename T, IfCount<T> = 0>
+  constexpr GA_StrictNumber& operator-=(T n) noexcept {
+    this->myValue -= static_cast<int64>(n);
     return *this;
   }
 
-  friend constexpr GA_StrictNumber operator+(GA_StrictNumber a, GA_Size n) noexcept {
-    return GA_StrictNumber(a.myValue + n);
+  // The counts are templates, so that an offset (which also reads as a number) plus a count
+  // takes these before the built-in sum of two numbers.
+  template <typename T, IfCount<T> = 0>
+  friend constexpr GA_StrictNumber operator+(GA_StrictNumber a, T n) noexcept {
+    return GA_StrictNumber(a.myValue + static_cast<int64>(n));
   }
-  friend constexpr GA_StrictNumber operator+(GA_Size n, GA_StrictNumber a) noexcept {
-    return GA_StrictNumber(a.myValue + n);
+  template <typename T, IfCount<T> = 0>
+  friend constexpr GA_StrictNumber operator+(T n, GA_StrictNumber a) noexcept {
+    return GA_StrictNumber(a.myValue + static_cast<int64>(n));
   }
-  friend constexpr GA_StrictNumber operator-(GA_StrictNumber a, GA_Size n) noexcept {
-    return GA_StrictNumber(a.myValue - n);
+  template <typename T, IfCount<T> = 0>
+  friend constexpr GA_StrictNumber operator-(GA_StrictNumber a, T n) noexcept {
+    return GA_StrictNumber(a.myValue - static_cast<int64>(n));
   }
   friend constexpr GA_Size operator-(GA_StrictNumber a, GA_StrictNumber b) noexcept {
     return a.myValue - b.myValue;
@@ -94,13 +135,8 @@ class GA_StrictNumber {
   friend constexpr bool operator>=(GA_StrictNumber a, GA_StrictNumber b) noexcept {
     return a.myValue >= b.myValue;
   }
-
- private:
-  int64 myValue = 0;
 };
 
-struct GA_OffsetKind;
-struct GA_IndexKind;
 typedef GA_StrictNumber<GA_OffsetKind> GA_Offset;
 typedef GA_StrictNumber<GA_IndexKind> GA_Index;
 

@@ -54,10 +54,21 @@ class GEO_Detail : public GA_Detail {
     return addTuple(storage, owner, GA_SCOPE_PUBLIC, name, tuple_size, defaults, creation_args,
                     attribute_options, reuse);
   }
-  // A public string attribute (addTuple with GA_STORE_STRING).
-  GA_Attribute* addStringTuple(GA_AttributeOwner owner, const UT_StringHolder& name, int tuple_size,
+  // A string attribute (addTuple with GA_STORE_STRING), in `scope` or the public one. As in the
+  // kit the creation arguments come before the reuse strategy, which comes last.
+  GA_Attribute* addStringTuple(GA_AttributeOwner owner, GA_AttributeScope scope,
+                               const UT_StringHolder& name, int tuple_size,
+                               const UT_Options* creation_args = nullptr,
+                               const GA_AttributeOptions* attribute_options = nullptr,
                                const GA_ReuseStrategy& reuse = GA_ReuseStrategy()) {
-    return addTuple(GA_STORE_STRING, owner, GA_SCOPE_PUBLIC, name, tuple_size, GA_Defaults(0.0),
-                    nullptr, nullptr, reuse);
+    return addTuple(GA_STORE_STRING, owner, scope, name, tuple_size, GA_Defaults(0.0),
+                    creation_args, attribute_options, reuse);
+  }
+  GA_Attribute* addStringTuple(GA_AttributeOwner owner, const UT_StringHolder& name, int tuple_size,
+                               const UT_Options* creation_args = nullptr,
+                               const GA_AttributeOptions* attribute_options = nullptr,
+                               const GA_ReuseStrategy& reuse = GA_ReuseStrategy()) {
+    return addStringTuple(owner, GA_SCOPE_PUBLIC, name, tuple_size, creation_args,
+                          attribute_options, reuse);
   }
 };

@@ -8,17 +8,26 @@
 
 class GU_Detail : public GEO_Detail {
  public:
-  explicit GU_Detail(GA_Storage p_storage = GA_STORE_REAL32) : GEO_Detail(p_storage) {}
+  // A detail with no elements and single-precision P, as in the kit. `full_topology` is accepted
+  // and ignored (the stand-in always keeps every link between the elements). For another P
+  // storage, set it on P afterwards (GA_ATINumeric::setStorage).
+  GU_Detail() = default;
+  explicit GU_Detail(bool full_topology) : GU_Detail() { static_cast<void>(full_topology); }
+  // Refused: the kit has no such constructor, and there a storage converts to the bool above, so
+  // that GU_Detail(GA_STORE_REAL64) builds and silently makes a single-precision P.
+  GU_Detail(GA_Storage p_storage) = delete;
   ~GU_Detail() override;
 
   // Adds a translator to the registry; the host owns it from now on and keeps it for the life
   // of the process. A null pointer is ignored.
   static void registerIOTranslator(GEO_IOTranslator* translator);
 
-  // Stand-in only, for hosts and tests: the registered translators, in registration order.
+  // The registered translators, in registration order. As in the kit they are handed out const:
+  // only their const members (formatName, duplicate, ...) can be called, so a host checks names
+  // and loads files through a duplicate of its own.
   static exint getIOTranslatorCount();
   // Null outside [0, getIOTranslatorCount()).
-  static GEO_IOTranslator* getIOTranslator(exint i);
+  static const GEO_IOTranslator* getIOTranslator(exint i);
 };
 
 // The entry the host calls once after loading a geometry plug-in; the plug-in defines it.

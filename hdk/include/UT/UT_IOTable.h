@@ -10,7 +10,8 @@ class UT_ExtensionList {
   // 1 when the extension (compared byte for byte, as given, without a dot) is in the list,
   // 0 when it is not or `extension` is null.
   int findExtension(const char* extension) const noexcept;
-  // Appends the extension, also when the list already holds it; a null pointer is ignored.
+  // Appends the extension unless the list holds it already (as findExtension compares), as the
+  // kit does; a null pointer is ignored.
   void addExtension(const char* extension);
 
   // Stand-in only, for hosts and tests: the entries in the order they were added.

@@ -12,6 +12,7 @@
 #include <GA/GA_ATINumeric.h>
 #include <GA/GA_ATIString.h>
 #include <GA/GA_Handle.h>
+#include <GA/GA_Primitive.h>
 #include <GEO/GEO_PolyCounts.h>
 #include <GEO/GEO_PrimPoly.h>
 #include <GU/GU_Detail.h>
@@ -19,17 +20,9 @@
 #ifdef GA_STRICT_TYPES
 #include <ostream>
 
-// With the host's strict types, the tests still compare element numbers with the plain numbers
-// they expect, and print them in failure messages. Only tests have these: the code under test
-// converts explicitly.
-template <typename Kind>
-bool operator==(GA_StrictNumber<Kind> a, int64 b) {
-  return static_cast<int64>(a) == b;
-}
-template <typename Kind>
-bool operator==(int64 a, GA_StrictNumber<Kind> b) {
-  return a == static_cast<int64>(b);
-}
+// With the host's strict types the tests print element numbers in failure messages (an offset
+// reads as a number, an index only explicitly); they compare them with plain numbers as the kit's
+// forms allow (an offset as a number, a number made into an index).
 template <typename Kind>
 std::ostream& operator<<(std::ostream& os, GA_StrictNumber<Kind> n) {
   return os << static_cast<int64>(n);
@@ -38,11 +31,19 @@ std::ostream& operator<<(std::ostream& os, GA_StrictNumber<Kind> n) {
 
 namespace tessaly::testing {
 
+// An empty detail whose P has `p_storage` (the kit's GU_Detail is always made with
+// single-precision P).
+inline std::unique_ptr<GU_Detail> empty_detail(GA_Storage p_storage) {
+  auto detail = std::make_unique<GU_Detail>();
+  EXPECT_TRUE(GA_ATINumeric::cast(detail->getP())->setStorage(p_storage));
+  return detail;
+}
+
 // A detail with one closed triangle (primitive 0, vertices 0 to 2) on points 0 to 2, and a
 // fourth point that was deleted again: new points start at offset 4 (index 3), new vertices at
 // offset 3, new primitives at offset 1.
 inline std::unique_ptr<GU_Detail> detail_with_geometry(GA_Storage p_storage = GA_STORE_REAL32) {
-  auto detail = std::make_unique<GU_Detail>(p_storage);
+  auto detail = empty_detail(p_storage);
   const GA_Offset first = detail->appendPointBlock(4);
   for (GA_Size p = 0; p < 3; ++p) {
     detail->setPos3(first + p, UT_Vector3F(-1.0f, -2.0f, static_cast<float>(p)));
