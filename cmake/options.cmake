@@ -5,6 +5,10 @@ option(TESSALY_BUILD_BENCHMARKS "Build the benchmark programs" ON)
 # and from numbers as the kit's do (hdk/include/GA/GA_Types.h), so that an offset used as an index
 # does not compile.
 option(TESSALY_HDK_STRICT_TYPES "Build the host stand-in's headers with strict offset and index types" OFF)
+# The plain C++17 forms of what platform/ takes from the compiler (bit operations, checked
+# arithmetic) and the plain paths beside the SIMD ones, as a compiler without them would build,
+# so that the tests run them (platform/CMakeLists.txt defines TESSALY_PORTABLE for every user).
+option(TESSALY_PORTABLE "Build the plain C++17 forms instead of the compiler's builtins and SIMD paths" OFF)
 
 # Source paths in diagnostics (fatal messages name their file) are relative to the source tree.
 add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)

@@ -9,7 +9,7 @@
 #   5. source checks (tools/check_sources.sh): clang-format, and the checks in tools/check.d;
 #   6. the stages in tools/ci.d, in the order of their names: the benchmarks' command lines, test
 #      programs run by hand, fuzzing, the host's toolchain level, the hostile files' memory and
-#      time bounds, and the houdini preset against the test kit package.
+#      time bounds, the houdini preset against the test kit package, and the portable build.
 # Any failure, warning or sanitizer report stops the script with a non-zero status. A build's
 # progress is kept in build/PRESET/build.log and shown only when the build fails (with its
 # errors in full, tools/quiet_build.sh); the output of a green run is the stages' results.
