@@ -698,7 +698,7 @@ TEST(UnstructuredMeshFromOwnedMsh, ALargeBlockChangesHandsAndIsFreedByTheMesh) {
       ASSERT_TRUE(parsed.elements.has_value());
       const std::uint32_t* tags = nullptr;
       for (const MshElementBlock& block : parsed.elements->blocks()) {
-        if (block.element_type == 4 && block.element_count != 0 && tags == nullptr) {
+        if (block.holds_tetrahedra() && tags == nullptr) {
           ASSERT_TRUE(block.node_tags.narrow());
           tags = parsed.elements->narrow_tags.data();
         }

@@ -26,7 +26,35 @@ constexpr std::array<short, 141> kNodeCounts = {
     69,  1,   1,   2,   3,   4,   16,  4,    5,   4,    // 131-140
 };
 
+// The common first- and second-order element types, by type number.
+constexpr std::array<const char*, 20> kNames = {
+    nullptr,
+    "2-node line",
+    "3-node triangle",
+    "4-node quadrangle",
+    "4-node tetrahedron",
+    "8-node hexahedron",
+    "6-node prism",
+    "5-node pyramid",
+    "3-node line",
+    "6-node triangle",
+    "9-node quadrangle",
+    "10-node tetrahedron",
+    "27-node hexahedron",
+    "18-node prism",
+    "14-node pyramid",
+    "1-node point",
+    "8-node quadrangle",
+    "20-node hexahedron",
+    "15-node prism",
+    "13-node pyramid",
+};
+
 }  // namespace
+
+const char* msh_element_type_name(std::uint8_t element_type) noexcept {
+  return element_type < kNames.size() ? kNames[element_type] : nullptr;
+}
 
 int msh_element_node_count(std::int64_t element_type) noexcept {
   if (element_type < 0 || element_type >= static_cast<std::int64_t>(kNodeCounts.size())) {

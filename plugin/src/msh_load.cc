@@ -16,47 +16,6 @@
 namespace tessaly {
 namespace {
 
-constexpr std::uint8_t kTetrahedronType = 4;
-
-// The common first- and second-order element types, by Gmsh type number, for the warning.
-const char* element_type_name(std::uint8_t type) {
-  static constexpr std::array<const char*, 20> kNames = {
-      nullptr,
-      "2-node line",
-      "3-node triangle",
-      "4-node quadrangle",
-      "4-node tetrahedron",
-      "8-node hexahedron",
-      "6-node prism",
-      "5-node pyramid",
-      "3-node line",
-      "6-node triangle",
-      "9-node quadrangle",
-      "10-node tetrahedron",
-      "27-node hexahedron",
-      "18-node prism",
-      "14-node pyramid",
-      "1-node point",
-      "8-node quadrangle",
-      "20-node hexahedron",
-      "15-node prism",
-      "13-node pyramid",
-  };
-  return type < kNames.size() ? kNames[type] : nullptr;
-}
-
-bool holds_tetrahedra(const ParsedMsh& parsed) {
-  if (!parsed.elements.has_value()) {
-    return false;
-  }
-  for (const MshElementBlock& block : parsed.elements->blocks()) {
-    if (block.element_type == kTetrahedronType && block.element_count != 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // What the host is told about a usable file without tetrahedra: that nothing was loaded, and
 // how many elements of which types the load read past, by ascending type.
 std::string no_tetrahedra_warning(const ParsedMsh& parsed) {
@@ -83,7 +42,7 @@ std::string no_tetrahedra_warning(const ParsedMsh& parsed) {
     read_past += read_past.empty() ? "" : ", ";
     read_past += std::to_string(seen.count) + (seen.count == 1 ? " element" : " elements") +
                  " of type " + std::to_string(type);
-    if (const char* name = element_type_name(static_cast<std::uint8_t>(type))) {
+    if (const char* name = msh_element_type_name(static_cast<std::uint8_t>(type))) {
       read_past += std::string(" (") + name + ")";
     } else if (seen.nodes != 0) {
       read_past += " (" + std::to_string(seen.nodes) + "-node element)";
@@ -123,7 +82,7 @@ std::optional<MshTetrahedra<std::uint32_t>> tetrahedra_of(std::string_view bytes
     return std::nullopt;
   }
   ParsedMsh& file = *parsed.parsed();
-  if (!holds_tetrahedra(file)) {
+  if (!file.elements.has_value() || !file.elements->holds_tetrahedra()) {
     // Gmsh writes a file without $Nodes or $Elements for a geometry not meshed yet, and reads
     // it as empty: the load succeeds with nothing added, and says why.
     UTgetErrorManager()->commonWarning(UT_ERROR_JUST_STRING, no_tetrahedra_warning(file).c_str());

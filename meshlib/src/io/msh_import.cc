@@ -14,12 +14,7 @@
 namespace tessaly {
 namespace {
 
-constexpr std::uint8_t kTetrahedronElementType = 4;
 constexpr std::uint64_t kTetrahedronNodes = 4;
-
-bool is_tetrahedron_block(const MshElementBlock& block) {
-  return block.element_type == kTetrahedronElementType && block.element_count != 0;
-}
 
 // The element blocks that become cell blocks, counted, and how many of them keep their tags in
 // 64 bits.
@@ -34,7 +29,7 @@ struct TetrahedronBlocks {
 TetrahedronBlocks count_tetrahedron_blocks(const MshElementSection& elements) {
   TetrahedronBlocks counted;
   for (const MshElementBlock& block : elements.blocks()) {
-    if (is_tetrahedron_block(block)) {
+    if (block.holds_tetrahedra()) {
       TESSALY_ASSERT_EQ(block.node_tags.size(), kTetrahedronNodes * block.element_count);
       ++counted.blocks;
       counted.tetrahedra = checked_add(counted.tetrahedra, block.element_count);
@@ -252,7 +247,7 @@ std::optional<MshImportError> number_tetrahedra(const MshElementSection& element
   std::size_t before = 0;
   for (std::size_t b = 0; b < elements.block_count(); ++b) {
     const MshElementBlock block = elements.block(b);
-    if (!is_tetrahedron_block(block)) {
+    if (!block.holds_tetrahedra()) {
       continue;
     }
     const std::size_t count = block.node_tags.size();
@@ -325,7 +320,7 @@ class NumberPlacement {
       std::size_t after = count_;
       for (std::size_t b = elements_.block_count(); b-- > 0;) {
         const MshElementBlock block = elements_.block(b);
-        if (!is_tetrahedron_block(block)) {
+        if (!block.holds_tetrahedra()) {
           continue;
         }
         const std::size_t count = block.node_tags.size();

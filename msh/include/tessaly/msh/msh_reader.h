@@ -295,17 +295,30 @@ static_assert(sizeof(MshElementRecord) == 24 && std::is_trivially_copyable_v<Msh
 // The number of nodes of an element of a type that the reader accepts (0 for the polygon types).
 std::uint32_t msh_nodes_per_element(std::uint8_t element_type) noexcept;
 
+// The name of one of the common first- and second-order element types (types 1 to 19: "2-node
+// line", ..., "4-node tetrahedron", ...), or null for any other type.
+const char* msh_element_type_name(std::uint8_t element_type) noexcept;
+
+// The Gmsh element type of the 4-node tetrahedron, the one the import loads.
+constexpr std::uint8_t kMshTetrahedron = 4;
+
 // One entity block of "$Elements", as a view into its section (valid while the section is alive
 // and unchanged).
 struct MshElementBlock {
   std::int32_t entity_dim{};
   std::int32_t entity_tag{};
-  std::uint8_t element_type{};        // the Gmsh element type number; 4 is the 4-node tetrahedron
+  std::uint8_t element_type{};        // the Gmsh element type number (kMshTetrahedron, ...)
   std::uint32_t nodes_per_element{};  // from the element type (0 for the polygon types)
   std::uint64_t element_count{};
   // Element i's node tags, in file order, are
   // node_tags[i * nodes_per_element .. (i + 1) * nodes_per_element).
   MshTagSpan node_tags;
+
+  // Whether the block is one of 4-node tetrahedra that holds some: what the import turns into a
+  // cell block.
+  bool holds_tetrahedra() const noexcept {
+    return element_type == kMshTetrahedron && element_count != 0;
+  }
 };
 
 // "$Elements". The header numbers are kept as written; they are not checked against the blocks.
@@ -339,6 +352,15 @@ struct MshElementSection {
   // In file order.
   MshBlockRange<MshElementSection, MshElementBlock> blocks() const noexcept {
     return MshBlockRange<MshElementSection, MshElementBlock>(*this);
+  }
+  // Whether any block holds tetrahedra (MshElementBlock::holds_tetrahedra).
+  bool holds_tetrahedra() const noexcept {
+    for (const MshElementBlock& b : blocks()) {
+      if (b.holds_tetrahedra()) {
+        return true;
+      }
+    }
+    return false;
   }
 };
 
