@@ -1,6 +1,6 @@
-// The whole load against what the machine allows, measured in one run. For generated meshes of
-// about 1.5 million tetrahedra (and, with --large, 15 million), text and binary, it runs in
-// turn, several times each:
+// The whole load against what the machine allows, measured in one run. For meshes of about 1.5
+// million tetrahedra (and, with --large, 15 million), text and binary, it runs in turn, several
+// times each:
 //   - the limit: load_limit, a process of its own that reads the file from the page cache
 //     through one reused buffer of 1 MiB, then touches fresh anonymous memory of the output's
 //     size (points x 12 + tetrahedra x 16 bytes) once per 4 KiB page, and exits;
@@ -15,10 +15,14 @@
 // Runs alternate, so that a machine whose speed drifts moves all three alike; the multiples, not
 // the milliseconds, are what to compare between machines.
 //
-// Files are written with msh-gen into DIR (default: whole_load/ beside the build's bin/); the
-// 15 M files (about 700 MB each) only with --large, and those are deleted afterwards.
+// The meshes: msh-gen's, whose tetrahedra name their nodes nearly in order, and with --gmsh a
+// ball that the gmsh program meshes from sphere.geo (beside this file), whose tetrahedra name
+// their nodes in scattered order, as files from Gmsh do. Both are written into DIR (default:
+// whole_load/ beside the build's bin/) when they are not there yet; the 15 M files (about 700 MB
+// each) only with --large, and those are deleted afterwards. Files given on the command line are
+// timed instead, each against the target of its encoding.
 //
-// Usage: whole_load_bench [--runs N] [--large] [--dir DIR]
+// Usage: whole_load_bench [--runs N] [--large] [--gmsh] [--dir DIR] [FILE...]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -154,12 +158,82 @@ long peak_of_load(const std::string& bin, const std::string& path, const std::st
   return kb;
 }
 
+// Where a case's file comes from.
+enum class Source { msh_gen, gmsh, given };
+
 struct Case {
-  const char* name;
-  unsigned cells;
+  std::string name;  // what the summary calls it
+  std::string path;
+  Source source;
   bool binary;
-  bool large;
+  unsigned cells = 0;  // msh-gen's --cells
+  bool large = false;  // written for its turn only, and deleted after it
 };
+
+// The geometry that gmsh meshes into the ball: a path in the source tree, compiled in, so that
+// the program finds it from any working directory.
+constexpr const char* kSphereGeo = TESSALY_SPHERE_GEO;
+
+// The programs that write the files: msh-gen beside this program, and gmsh when it is wanted.
+struct Writers {
+  std::string bin;
+  std::string gmsh;
+};
+
+std::string how_it_ended(int status) {
+  return status < 0 ? "ended by a signal" : "exit status " + std::to_string(status);
+}
+
+// Writes the case's file unless a non-empty one is there already; returns whether it wrote it.
+// The writer writes a scratch file that takes the file's name only when the writer succeeds: a
+// failed or interrupted run leaves nothing that a later run would take for the mesh (gmsh that
+// fails still writes a mesh, an empty one).
+bool make_file(const Case& c, const Writers& writers) {
+  if (c.source == Source::given || file_size(c.path) != 0) {
+    return false;
+  }
+  const std::string part = c.path + ".part";
+  std::vector<std::string> args;
+  if (c.source == Source::msh_gen) {
+    args = {writers.bin + "/msh-gen", "--cells", std::to_string(c.cells), "-o", part};
+    if (c.binary) {
+      args.push_back("--binary");
+    }
+  } else {
+    args = {writers.gmsh, "-3", kSphereGeo, "-format", "msh41"};
+    if (c.binary) {
+      args.push_back("-bin");
+    }
+    for (const char* arg : {"-o", part.c_str(), "-nt", "8"}) {
+      args.push_back(arg);
+    }
+  }
+  const char* const writer = c.source == Source::msh_gen ? "msh-gen" : "gmsh";
+  const int status = run_child(args).status;
+  if (status != 0) {
+    std::remove(part.c_str());
+    die(std::string(writer) + " failed to write " + c.path + " (" + how_it_ended(status) + ")");
+  }
+  if (std::rename(part.c_str(), c.path.c_str()) != 0) {
+    const int error = errno;
+    std::remove(part.c_str());
+    die("cannot rename " + part + " to " + c.path + ": " + std::strerror(error));
+  }
+  return true;
+}
+
+std::string origin(const Case& c, bool made) {
+  switch (c.source) {
+    case Source::msh_gen:
+      return made ? "written by msh-gen" : "written by msh-gen (found in the folder)";
+    case Source::gmsh:
+      return std::string("written by gmsh from ") + kSphereGeo +
+             (made ? "" : " (found in the folder)");
+    case Source::given:
+      break;
+  }
+  return "given on the command line";
+}
 
 // The targets of a whole load, as multiples of the limit, and of its peak resident size.
 constexpr double kBinaryTarget = 2.5;
@@ -184,19 +258,9 @@ const char* verdict(double ratio) {
   return ratio <= 1.0 ? "within it" : "beyond it";
 }
 
-void bench(const Case& c, const std::string& dir, const std::string& bin, int runs) {
-  const std::string path = dir + "/" + c.name + ".msh";
-  const bool made = file_size(path) == 0;
-  if (made) {
-    std::vector<std::string> gen = {bin + "/msh-gen", "--cells", std::to_string(c.cells), "-o",
-                                    path};
-    if (c.binary) {
-      gen.push_back("--binary");
-    }
-    if (run_child(gen).status != 0) {
-      die("msh-gen failed for " + path);
-    }
-  }
+// Times the case's file, which is there, and prints its summary; returns what it holds.
+Loaded bench(const Case& c, bool made, const std::string& dir, const std::string& bin, int runs) {
+  const std::string& path = c.path;
   const std::size_t size = file_size(path);
   // Warms the page cache and tells the output's size.
   const Loaded first = load_once(path);
@@ -227,9 +291,11 @@ void bench(const Case& c, const std::string& dir, const std::string& bin, int ru
   const double target = c.binary ? kBinaryTarget : kTextTarget;
   const double in_ratio = in_process.median() / limit.median();
   const double ratio = process.median() / limit.median();
-  std::printf("%-16s %7.1f MB, %lld points, %lld tetrahedra, output %.1f MB\n", c.name,
+  std::printf("%-18s %7.1f MB, %lld points, %lld tetrahedra, output %.1f MB\n", c.name.c_str(),
               static_cast<double>(size) / 1e6, first.points, first.tetrahedra,
               static_cast<double>(output) / 1e6);
+  std::printf("  file                %s, %s: %s\n", c.binary ? "binary" : "text",
+              origin(c, made).c_str(), path.c_str());
   std::printf("  limit (load_limit)  median %7.1f ms  best %7.1f ms\n", limit.median(),
               limit.best());
   std::printf("  load in process     median %7.1f ms  best %7.1f ms  %5.2f x limit\n",
@@ -246,12 +312,11 @@ void bench(const Case& c, const std::string& dir, const std::string& bin, int ru
         peak_mb, kPeakOutputs, target_mb, peak_mb / target_mb, verdict(peak_mb / target_mb));
   }
   std::fflush(stdout);
-  if (c.large && made) {
-    std::remove(path.c_str());
-  }
+  return first;
 }
 
-constexpr const char* kUsage = "usage: whole_load_bench [--runs N] [--large] [--dir DIR]\n";
+constexpr const char* kUsage =
+    "usage: whole_load_bench [--runs N] [--large] [--gmsh] [--dir DIR] [FILE...]\n";
 
 // What the limit is and what the targets are.
 void print_limit(int runs) {
@@ -266,14 +331,23 @@ void print_limit(int runs) {
 
 void print_help() {
   std::fputs(kUsage, stdout);
-  std::fputs(
-      "Times whole loads of generated meshes (1.5 M tetrahedra; with --large also 15 M), text and\n"
-      "binary, against the machine's limit, in alternating runs.\n"
+  std::printf(
+      "Times whole loads of meshes, text and binary, against the machine's limit, in alternating\n"
+      "runs: meshes that msh-gen writes (1.5 M tetrahedra; with --large also 15 M), with --gmsh\n"
+      "also a ball that Gmsh writes, or the FILEs given instead. Each summary says where its file\n"
+      "came from. The files are written into DIR when they are not there yet.\n"
       "  --runs N   runs of each (a whole number from 1; default 5)\n"
       "  --large    the 15 M meshes too (about 700 MB per file, deleted afterwards)\n"
+      "  --gmsh     a ball of about 1.5 M tetrahedra too, whose tetrahedra name their nodes in\n"
+      "             scattered order as files from Gmsh do, written by the gmsh program found on\n"
+      "             PATH (Debian: apt-get install gmsh) from\n"
+      "             %s\n"
       "  --dir DIR  where the files are written (default: whole_load/ beside bin/)\n"
+      "  FILE...    time these MSH 4.1 files instead of the generated meshes, each against the\n"
+      "             target that its $MeshFormat line's file type gives (0 text, 1 binary); not\n"
+      "             with --large or --gmsh\n"
       "  --help     print this help and exit\n",
-      stdout);
+      kSphereGeo);
   print_limit(5);
 }
 
@@ -293,11 +367,81 @@ int parse_runs(const char* text) {
   std::exit(2);
 }
 
+// The program `name` in the first folder of PATH that holds it (an empty entry is the working
+// folder; without PATH, the system's default path), as a path to start it by; empty when none
+// holds it.
+std::string find_on_path(const std::string& name) {
+  std::string folders;
+  if (const char* path = std::getenv("PATH")) {
+    folders = path;
+  } else {
+    folders.resize(confstr(_CS_PATH, nullptr, 0));
+    confstr(_CS_PATH, folders.data(), folders.size());
+    folders.resize(std::strlen(folders.c_str()));
+  }
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = folders.find(':', start);
+    const std::string folder = folders.substr(start, end - start);
+    const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+    struct stat info {};
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    if (end == std::string::npos) {
+      return {};
+    }
+    start = end + 1;
+  }
+}
+
+// The next word of `text` (between blanks or line ends), taken off its front; empty at its end.
+std::string_view next_word(std::string_view& text) {
+  constexpr const char* kBlanks = " \t\r\n";
+  const std::size_t start = std::min(text.find_first_not_of(kBlanks), text.size());
+  const std::size_t end = std::min(text.find_first_of(kBlanks, start), text.size());
+  const std::string_view word = text.substr(start, end - start);
+  text.remove_prefix(end);
+  return word;
+}
+
+// Whether the file is binary, as the file type on its $MeshFormat line says (1; 0 is text). A
+// file that cannot be read, or does not begin with that line and a file type of either kind,
+// ends the program; the load itself checks the rest.
+bool file_is_binary(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) {
+    die("cannot open " + path + ": " + std::strerror(errno));
+  }
+  char head[256];
+  const ssize_t got = read(fd, head, sizeof head);
+  const int error = errno;
+  close(fd);
+  if (got < 0) {
+    die("cannot read " + path + ": " + std::strerror(error));
+  }
+  std::string_view text(head, static_cast<std::size_t>(got));
+  constexpr std::string_view kMeshFormat = "$MeshFormat";
+  if (text.substr(0, kMeshFormat.size()) != kMeshFormat || next_word(text) != kMeshFormat) {
+    die(path + " does not begin with the line $MeshFormat");
+  }
+  next_word(text);  // the version, which the load checks
+  const std::string_view type = next_word(text);
+  if (type != "0" && type != "1") {
+    die(path + ": the file type on its $MeshFormat line is '" + std::string(type) +
+        "', neither 0 (text) nor 1 (binary)");
+  }
+  return type == "1";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int runs = 5;
   bool large = false;
+  bool gmsh = false;
+  std::vector<std::string> files;
   const std::string bin = program_dir();
   std::string dir = bin + "/../whole_load";
   for (int i = 1; i < argc; ++i) {
@@ -316,27 +460,89 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--large") {
       large = true;
+    } else if (arg == "--gmsh") {
+      gmsh = true;
     } else if (arg == "--dir") {
       if (i + 1 >= argc) {
         refuse("--dir needs a folder");
       }
       dir = argv[++i];
-    } else {
+    } else if (arg.size() > 1 && arg[0] == '-') {
       refuse("unknown option " + arg);
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (!files.empty() && (large || gmsh)) {
+    refuse(std::string(large ? "--large" : "--gmsh") +
+           " chooses generated meshes, and FILE... replaces them");
+  }
+
+  // Everything that can fail is checked before anything is written or timed.
+  Writers writers{bin, {}};
+  std::vector<Case> cases;
+  if (files.empty()) {
+    cases.push_back({"tets-1.5M", dir + "/tets-1.5M.msh", Source::msh_gen, false, 63});
+    cases.push_back({"tets-1.5M-binary", dir + "/tets-1.5M-binary.msh", Source::msh_gen, true, 63});
+    if (gmsh) {
+      writers.gmsh = find_on_path("gmsh");
+      if (writers.gmsh.empty()) {
+        die("--gmsh needs the program gmsh on PATH: install it (Debian: apt-get install gmsh)");
+      }
+      if (file_size(kSphereGeo) == 0) {
+        die(std::string("cannot find the ball's geometry ") + kSphereGeo +
+            " (the source tree's path, compiled in)");
+      }
+      cases.push_back({"sphere-1.5M", dir + "/sphere-1.5M.msh", Source::gmsh, false});
+      cases.push_back({"sphere-1.5M-binary", dir + "/sphere-1.5M-binary.msh", Source::gmsh, true});
+    }
+    if (large) {
+      cases.push_back({"tets-15M", dir + "/tets-15M.msh", Source::msh_gen, false, 136, true});
+      cases.push_back(
+          {"tets-15M-binary", dir + "/tets-15M-binary.msh", Source::msh_gen, true, 136, true});
+    }
+  } else {
+    for (const std::string& file : files) {
+      cases.push_back({file, file, Source::given, file_is_binary(file)});
     }
   }
   mkdir(dir.c_str(), 0755);
-  const Case cases[] = {
-      {"tets-1.5M", 63, false, false},
-      {"tets-1.5M-binary", 63, true, false},
-      {"tets-15M", 136, false, true},
-      {"tets-15M-binary", 136, true, true},
-  };
-  print_limit(runs);
-  for (const Case& c : cases) {
-    if (!c.large || large) {
-      bench(c, dir, bin, runs);
+
+  // The files that stay are written before any timing, gmsh's first: they take the longest and
+  // come from a program outside the build, so a failure there shows before the others are made.
+  std::vector<char> made(cases.size(), 0);
+  for (const Source source : {Source::gmsh, Source::msh_gen}) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      if (cases[i].source == source && !cases[i].large) {
+        made[i] = make_file(cases[i], writers);
+      }
     }
+  }
+  print_limit(runs);
+  std::vector<Loaded> loaded(cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    if (c.large) {
+      made[i] = make_file(c, writers);
+    }
+    loaded[i] = bench(c, made[i] != 0, dir, bin, runs);
+    if (c.large && made[i]) {
+      std::remove(c.path.c_str());
+    }
+  }
+  // Gmsh meshes the ball once for each encoding; both should be the same mesh.
+  std::vector<Loaded> balls;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (cases[i].source == Source::gmsh) {
+      balls.push_back(loaded[i]);
+    }
+  }
+  if (balls.size() == 2 &&
+      (balls[0].points != balls[1].points || balls[0].tetrahedra != balls[1].tetrahedra)) {
+    std::printf(
+        "note: gmsh wrote two different balls: %lld points, %lld tetrahedra (text) and %lld, %lld "
+        "(binary)\n",
+        balls[0].points, balls[0].tetrahedra, balls[1].points, balls[1].tetrahedra);
   }
   return 0;
 }

@@ -29,10 +29,11 @@ inline std::string read_file(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs `program` with `args`; its standard output and error are kept in files "stdout" and
-// "stderr" of `dir`. The status is the exit status, or 128 plus the signal that ended it.
-inline Result run_program(const std::string& program, const std::vector<std::string>& args,
-                          const std::filesystem::path& dir) {
+// Runs `program` with `args` and the environment `env` ("NAME=value" entries); its standard
+// output and error are kept in files "stdout" and "stderr" of `dir`. The status is the exit
+// status, or 128 plus the signal that ended it.
+inline Result run_program_with_env(const std::string& program, const std::vector<std::string>& args,
+                                   const std::filesystem::path& dir, char* const* env) {
   const std::string out = (dir / "stdout").string();
   const std::string err = (dir / "stderr").string();
   posix_spawn_file_actions_t actions;
@@ -48,7 +49,7 @@ inline Result run_program(const std::string& program, const std::vector<std::str
   argv.push_back(nullptr);
   Result result;
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env);
   posix_spawn_file_actions_destroy(&actions);
   EXPECT_EQ(spawned, 0) << program;
   if (spawned != 0) {
@@ -60,6 +61,23 @@ inline Result run_program(const std::string& program, const std::vector<std::str
   result.out = read_file(out);
   result.err = read_file(err);
   return result;
+}
+
+// The same with this process's environment.
+inline Result run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& dir) {
+  return run_program_with_env(program, args, dir, environ);
+}
+
+// The same with only the environment entries `env`.
+inline Result run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& dir, std::vector<std::string> env) {
+  std::vector<char*> entries;
+  for (std::string& entry : env) {
+    entries.push_back(entry.data());
+  }
+  entries.push_back(nullptr);
+  return run_program_with_env(program, args, dir, entries.data());
 }
 
 // A fresh directory for one test, removed afterwards.
