@@ -51,9 +51,9 @@ done
 # see the host's types).
 stage "build and test: strict"
 "$root/tools/quiet_build.sh" strict GEO_Tessaly tessaly-load bridge_host_side_tests \
-  bridge_capture_tests plugin_tests plugin_roads_tests plugin_load_check_tests tools_tests
+  bridge_capture_tests plugin_tests plugin_paths_tests plugin_load_check_tests tools_tests
 "$root/tools/run_suite.sh" strict -L \
-  '^(bridge_host_side_tests|bridge_capture_tests|plugin_tests|plugin_roads_tests|plugin_load_check_tests|tools_tests|compile_checks)$'
+  '^(bridge_host_side_tests|bridge_capture_tests|plugin_tests|plugin_paths_tests|plugin_load_check_tests|tools_tests|compile_checks)$'
 
 stage "source checks"
 "$root/tools/check_sources.sh"

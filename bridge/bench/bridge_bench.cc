@@ -1,4 +1,4 @@
-// The load road's builder on the size of a large file: two million tetrahedra (a grid of cubes
+// The load path's builder on the size of a large file: two million tetrahedra (a grid of cubes
 // cut into six tetrahedra each) appended to a fresh host detail, and the read-outs it makes,
 // alone. Reports tetrahedra per second.
 #include <cstdint>

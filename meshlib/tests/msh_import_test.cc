@@ -94,18 +94,18 @@ void PrintTo(const ResolveCase& c, std::ostream* out) {
 
 class ResolveNodeTag : public ::testing::TestWithParam<ResolveCase> {};
 
-// The slot that the index gives `tag`, through the lookup that the conversion's loops use.
-std::uint64_t slot_of(const MshNodeIndex& index, std::uint64_t tag) {
-  return index.with_find([tag](auto find_slot) { return find_slot(tag); });
+// The node that the index gives `tag`, through the lookup that the conversion's loops use.
+std::uint64_t node_of(const MshNodeIndex& index, std::uint64_t tag) {
+  return index.with_find([tag](auto find_node) { return find_node(tag); });
 }
 
 std::optional<Position> resolve(const MshNodeIndex& index, std::uint64_t tag) {
-  const std::uint64_t slot = slot_of(index, tag);
-  if (slot == MshNodeIndex::kNoSlot) {
+  const std::uint64_t node = node_of(index, tag);
+  if (node == MshNodeIndex::kNoNode) {
     return std::nullopt;
   }
-  EXPECT_LT(slot, index.slot_count()) << "tag " << tag;
-  return index.coordinates(slot);
+  EXPECT_LT(node, index.node_count()) << "tag " << tag;
+  return index.coordinates(node);
 }
 
 TEST_P(ResolveNodeTag, NamesTheNodeListedWithTheTag) {
@@ -304,12 +304,12 @@ TEST(MshNodeIndex, SizeFollowsTheNodeCountNotTheTagValues) {
     for (const Tags& b : blocks) {
       listed += b.size();
     }
-    EXPECT_LE(index.slot_count(), std::max<std::uint64_t>(8, 4 * listed));
+    EXPECT_LE(index.node_count(), std::max<std::uint64_t>(8, 4 * listed));
     for (const Tags& b : blocks) {
       for (std::uint64_t tag : b) {
-        const std::uint64_t slot = slot_of(index, tag);
-        ASSERT_NE(slot, MshNodeIndex::kNoSlot) << tag;
-        EXPECT_LT(slot, index.slot_count());
+        const std::uint64_t node = node_of(index, tag);
+        ASSERT_NE(node, MshNodeIndex::kNoNode) << tag;
+        EXPECT_LT(node, index.node_count());
       }
     }
   }
@@ -319,9 +319,9 @@ TEST(MshNodeIndex, DifferentTagsHaveDifferentSlots) {
   const ParsedMsh parsed = parse(mesh_with_nodes({{10, 20, 30, 20}, {40, 10}}));
   ASSERT_TRUE(parsed.nodes.has_value());
   const MshNodeIndex index(*parsed.nodes);
-  std::map<std::uint64_t, std::uint64_t> tag_of_slot;
+  std::map<std::uint64_t, std::uint64_t> tag_of_node;
   for (std::uint64_t tag : {10, 20, 30, 40}) {
-    EXPECT_TRUE(tag_of_slot.emplace(slot_of(index, tag), tag).second) << tag;
+    EXPECT_TRUE(tag_of_node.emplace(node_of(index, tag), tag).second) << tag;
   }
 }
 
@@ -451,7 +451,7 @@ TEST(UnstructuredMeshFromMsh, NumbersPointsInOrderOfFirstReference) {
 
 // Tags past 32 bits keep the element block's tags in 64 bits; a block of small tags after it
 // keeps 32. Every conversion gives the same mesh, whichever block comes first.
-// The owned roads move each node to the place of its point number, in place: long cycles of
+// The owned paths move each node to the place of its point number, in place: long cycles of
 // moves, a node no tetrahedron names in between, and one that stays where it is.
 TEST(UnstructuredMeshFromMsh, PointsTakeTheirNodesAlongCyclesOfMoves) {
   GenMesh file = mesh_with_nodes({tag_run(1, 4), tag_run(5, 4)});

@@ -38,7 +38,7 @@ std::uint64_t parsed_bytes(const tessaly::ParsedMsh& parsed) {
   const tessaly::MshNodeSection& nodes = *parsed.nodes;
   const tessaly::MshElementSection& elements = *parsed.elements;
   return sizeof(tessaly::MshNodeRecord) * nodes.records.capacity() +
-         8 * (nodes.listed_tags.capacity() + nodes.coordinates.capacity()) +
+         8 * (nodes.kept_tags.capacity() + nodes.coordinates.capacity()) +
          sizeof(tessaly::MshElementRecord) * elements.records.capacity() +
          4 * elements.narrow_tags.capacity() + 8 * elements.wide_tags.capacity();
 }

@@ -125,11 +125,11 @@ bool parse_entity_list(MshCursor& c, std::uint64_t count, bool points, MshEntity
 
 // ---- $Nodes ----------------------------------------------------------------------------------
 
-// Reads a block of n binary node tags, keeping them (at the end of `listed`) only when they are
+// Reads a block of n binary node tags, keeping them (at the end of `kept`) only when they are
 // not first, first + 1, ...
 template <class C>
 bool binary_node_tags(MshCursor& c, std::uint64_t n, MshNodeRecord& record,
-                      MshVector<std::uint64_t>& listed) {
+                      MshVector<std::uint64_t>& kept) {
   const char* const start = c.pos();
   std::uint64_t high = 0;
   const std::uint64_t first = C::load(start, high);
@@ -143,10 +143,10 @@ bool binary_node_tags(MshCursor& c, std::uint64_t n, MshNodeRecord& record,
     record.sequential_tags = 1;
     record.tag_or_start = first;
   } else {
-    const std::size_t base = listed.size();
-    reserve_block(listed, n);
-    listed.populate(base, n);
-    std::uint64_t* out = listed.data() + base;
+    const std::size_t base = kept.size();
+    reserve_block(kept, n);
+    kept.populate(base, n);
+    std::uint64_t* out = kept.data() + base;
     if constexpr (C::kWidth == 8 && !C::kSwap) {
       std::memcpy(out, start, n * 8);
     } else {
@@ -157,7 +157,7 @@ bool binary_node_tags(MshCursor& c, std::uint64_t n, MshNodeRecord& record,
     if (high != 0) {
       return refuse_too_large<C>(c, start, n);
     }
-    listed.set_size(base + n);
+    kept.set_size(base + n);
     record.sequential_tags = 0;
     record.tag_or_start = base;
   }
@@ -210,19 +210,19 @@ bool check_text_node_tags(MshCursor& c, std::uint64_t n, MshNodeRecord& record) 
 }
 
 bool keep_text_node_tags(MshCursor& c, const char* tags_at, std::uint64_t n, MshNodeRecord& record,
-                         MshVector<std::uint64_t>& listed) {
+                         MshVector<std::uint64_t>& kept) {
   const char* const after = c.pos();
-  const std::size_t base = listed.size();
-  reserve_block(listed, n);
-  std::uint64_t* const out = listed.data() + base;
+  const std::size_t base = kept.size();
+  reserve_block(kept, n);
+  std::uint64_t* const out = kept.data() + base;
   const std::uint64_t chunk = text_chunk(1);
   TextSizeReader tags(c, tags_at);
   for (std::uint64_t first = 0; first < n; first += chunk) {
     const std::uint64_t count = std::min(chunk, n - first);
-    listed.populate(base + first, count);
+    kept.populate(base + first, count);
     MSH_TRY(tags.read(count, [&](std::uint64_t k, std::uint64_t tag) { out[first + k] = tag; }));
   }
-  listed.set_size(base + n);
+  kept.set_size(base + n);
   record.tag_or_start = base;
   c.set_pos(after);
   return true;
@@ -286,7 +286,7 @@ bool parse_node_block(MshCursor& c, MshNodeSection& section) {
     record.tag_or_start = 0;
   } else if (c.binary()) {
     MSH_TRY(with_codec(c.width(), c.swapped(), [&](auto codec) {
-      return binary_node_tags<decltype(codec)>(c, n, record, section.listed_tags);
+      return binary_node_tags<decltype(codec)>(c, n, record, section.kept_tags);
     }));
     MSH_TRY(read_coordinates(c, section.coordinates, n));
   } else {
@@ -294,7 +294,7 @@ bool parse_node_block(MshCursor& c, MshNodeSection& section) {
     MSH_TRY(check_text_node_tags(c, n, record));
     MSH_TRY(read_coordinates(c, section.coordinates, n));
     if (record.sequential_tags == 0) {
-      MSH_TRY(keep_text_node_tags(c, tags_at, n, record, section.listed_tags));
+      MSH_TRY(keep_text_node_tags(c, tags_at, n, record, section.kept_tags));
     }
   }
   // Room for every declared block was made before the first one.
@@ -334,14 +334,15 @@ template <class Tag>
 constexpr bool kNarrow = sizeof(Tag) == 4;
 
 // A block of n binary elements, each an element tag (read and checked, not kept: nothing reads
-// it) and then `per` node tags, into node_tags. Nodes is `per` where known at compile time (0
-// where not), so that the loop over an element's tags is laid out in place.
-template <class C, unsigned Nodes, class Tag>
-const char* copy_binary_elements(const char* p, std::uint64_t n, std::uint32_t per, Tag* node_tags,
-                                 std::uint64_t& high, std::uint64_t& above) {
-  const std::uint32_t nodes = Nodes != 0 ? Nodes : per;
+// it) and then `nodes_per_element` node tags, into node_tags. KnownNodes is nodes_per_element
+// where known at compile time (0 where not), so that the loop over an element's tags is laid out
+// in place.
+template <class C, unsigned KnownNodes, class Tag>
+const char* copy_binary_elements(const char* p, std::uint64_t n, std::uint32_t nodes_per_element,
+                                 Tag* node_tags, std::uint64_t& high, std::uint64_t& above) {
+  const std::uint32_t nodes = KnownNodes != 0 ? KnownNodes : nodes_per_element;
 #if defined(TESSALY_SSE2)
-  if constexpr (C::kWidth == 8 && !C::kSwap && Nodes == 4 && kNarrow<Tag>) {
+  if constexpr (C::kWidth == 8 && !C::kSwap && KnownNodes == 4 && kNarrow<Tag>) {
     // Tetrahedra of 8-byte sizes in this machine's order, the common binary file: each
     // element's four node tags are two 16-byte loads, whose low halves are the 32-bit tags and
     // whose high halves gather into `above`, as the plain loop below finds them.
@@ -378,27 +379,28 @@ const char* copy_binary_elements(const char* p, std::uint64_t n, std::uint32_t p
   return p;
 }
 
-// Reads a block of n binary elements of `per` nodes into node_tags, which has room for them all.
-// False with `wide` set where a tag does not fit a Tag of 32 bits (nothing is recorded then: the
-// caller reads the block again into 64-bit storage).
+// Reads a block of n binary elements of `nodes_per_element` nodes into node_tags, which has room
+// for them all. False with `wide` set where a tag does not fit a Tag of 32 bits (nothing is
+// recorded then: the caller reads the block again into 64-bit storage).
 template <class C, class Tag>
-bool binary_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, Tag* node_tags, bool& wide) {
+bool binary_elements(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per_element, Tag* node_tags,
+                     bool& wide) {
   const char* const start = c.pos();
   std::uint64_t high = 0;
   std::uint64_t above = 0;
   const char* end = nullptr;
-  switch (per) {
+  switch (nodes_per_element) {
     case 4:
-      end = copy_binary_elements<C, 4>(start, n, per, node_tags, high, above);
+      end = copy_binary_elements<C, 4>(start, n, nodes_per_element, node_tags, high, above);
       break;
     case 3:
-      end = copy_binary_elements<C, 3>(start, n, per, node_tags, high, above);
+      end = copy_binary_elements<C, 3>(start, n, nodes_per_element, node_tags, high, above);
       break;
     case 10:
-      end = copy_binary_elements<C, 10>(start, n, per, node_tags, high, above);
+      end = copy_binary_elements<C, 10>(start, n, nodes_per_element, node_tags, high, above);
       break;
     default:
-      end = copy_binary_elements<C, 0>(start, n, per, node_tags, high, above);
+      end = copy_binary_elements<C, 0>(start, n, nodes_per_element, node_tags, high, above);
       break;
   }
   if (above != 0) {
@@ -406,19 +408,19 @@ bool binary_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, Tag* node
     return false;
   }
   if (high != 0) {
-    return refuse_too_large<C>(c, start, n * (1 + std::uint64_t{per}));
+    return refuse_too_large<C>(c, start, n * (1 + std::uint64_t{nodes_per_element}));
   }
   c.set_pos(end);
   return true;
 }
 
-// The same for text: each element a line of 1 + `per` numbers, its element tag (read and
-// checked, not kept) and its node tags, read a chunk of elements at a time, for whose tags the
-// memory is provided first. Nodes as in copy_binary_elements.
-template <class Tag, unsigned Nodes>
-bool text_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, Tag* node_tags,
+// The same for text: each element a line of 1 + `nodes_per_element` numbers, its element tag (read
+// and checked, not kept) and its node tags, read a chunk of elements at a time, for whose tags the
+// memory is provided first. KnownNodes as in copy_binary_elements.
+template <class Tag, unsigned KnownNodes>
+bool text_elements(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per_element, Tag* node_tags,
                    MshVector<Tag>& tags, bool& wide) {
-  const std::uint32_t nodes = Nodes != 0 ? Nodes : per;
+  const std::uint32_t nodes = KnownNodes != 0 ? KnownNodes : nodes_per_element;
   const std::uint64_t chunk = text_chunk(nodes);
   const std::size_t base = static_cast<std::size_t>(node_tags - tags.data());
   TextSizeReader numbers(c, c.pos());
@@ -446,31 +448,31 @@ bool text_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, Tag* node_t
   return true;
 }
 
-// Appends a block's n elements of `per` nodes to `tags`, recording where they start.
+// Appends a block's n elements of `nodes_per_element` nodes to `tags`, recording where they start.
 template <class Tag>
-bool append_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, MshVector<Tag>& tags,
-                     bool& wide, MshElementRecord& record) {
-  const std::uint64_t count = n * per;
+bool append_elements(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per_element,
+                     MshVector<Tag>& tags, bool& wide, MshElementRecord& record) {
+  const std::uint64_t count = n * nodes_per_element;
   const std::size_t base = tags.size();
   reserve_block(tags, count);
   Tag* const node_tags = tags.data() + base;
   bool read = false;
   if (!c.binary()) {
-    switch (per) {
+    switch (nodes_per_element) {
       case 4:
-        read = text_elements<Tag, 4>(c, n, per, node_tags, tags, wide);
+        read = text_elements<Tag, 4>(c, n, nodes_per_element, node_tags, tags, wide);
         break;
       case 3:
-        read = text_elements<Tag, 3>(c, n, per, node_tags, tags, wide);
+        read = text_elements<Tag, 3>(c, n, nodes_per_element, node_tags, tags, wide);
         break;
       default:
-        read = text_elements<Tag, 0>(c, n, per, node_tags, tags, wide);
+        read = text_elements<Tag, 0>(c, n, nodes_per_element, node_tags, tags, wide);
         break;
     }
   } else {
     tags.populate(base, count);
     read = with_codec(c.width(), c.swapped(), [&](auto codec) {
-      return binary_elements<decltype(codec)>(c, n, per, node_tags, wide);
+      return binary_elements<decltype(codec)>(c, n, nodes_per_element, node_tags, wide);
     });
   }
   if (read) {
@@ -484,12 +486,12 @@ bool append_elements(MshCursor& c, std::uint64_t n, std::uint32_t per, MshVector
 // the whole block again into 64 (the cursor goes back to the block's first element). A
 // refusal in the 32-bit read is the refusal of the 64-bit one, since both read the same numbers
 // in the same order and only the storage differs. Sizes of at most 4 bytes always fit.
-bool read_element_tags(MshCursor& c, std::uint64_t n, std::uint32_t per, MshElementSection& section,
-                       MshElementRecord& record) {
+bool read_element_tags(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per_element,
+                       MshElementSection& section, MshElementRecord& record) {
   const char* const first = c.pos();
   bool wide = false;
   record.wide = 0;
-  const bool read = append_elements(c, n, per, section.narrow_tags, wide, record);
+  const bool read = append_elements(c, n, nodes_per_element, section.narrow_tags, wide, record);
   if (!wide) {
     return read;
   }
@@ -499,7 +501,7 @@ bool read_element_tags(MshCursor& c, std::uint64_t n, std::uint32_t per, MshElem
   section.narrow_tags.discard_written_past(section.narrow_tags.size());
   c.set_pos(first);
   record.wide = 1;
-  return append_elements(c, n, per, section.wide_tags, wide, record);
+  return append_elements(c, n, nodes_per_element, section.wide_tags, wide, record);
 }
 
 bool parse_element_block(MshCursor& c, MshElementSection& section) {
@@ -509,17 +511,17 @@ bool parse_element_block(MshCursor& c, MshElementSection& section) {
   const char* type_at = c.here();
   std::int32_t type = 0;
   MSH_TRY(c.int_value(type));
-  const int nodes = msh_element_node_count(type);
-  if (nodes < 0) {
+  const int node_count = msh_element_node_count(type);
+  if (node_count < 0) {
     return c.fail(type_at, "unsupported element type " + std::to_string(type));
   }
   record.element_type = static_cast<std::uint8_t>(type);
-  const std::uint32_t per = static_cast<std::uint32_t>(nodes);
+  const std::uint32_t nodes_per_element = static_cast<std::uint32_t>(node_count);
   std::uint64_t n = 0;
   MSH_TRY(c.size_value(n));
-  MSH_TRY(c.count_fits(n, c.min_bytes(1 + per, 0, 0)));
+  MSH_TRY(c.count_fits(n, c.min_bytes(1 + nodes_per_element, 0, 0)));
   record.element_count = n;
-  MSH_TRY(read_element_tags(c, n, per, section, record));
+  MSH_TRY(read_element_tags(c, n, nodes_per_element, section, record));
   // Room for every declared block was made before the first one.
   section.records.push_back(record);
   return true;

@@ -89,7 +89,7 @@ std::optional<MshTetrahedra<std::uint32_t>> tetrahedra_of(std::string_view bytes
     succeeded = true;
     return std::nullopt;
   }
-  // The direct road: the host gets exactly what the mesh library's road gives (the same file as
+  // The direct path: the host gets exactly what the mesh library's path gives (the same file as
   // an UnstructuredMesh through add_mesh_to_detail), from 32-bit point numbers that need no
   // index list of 64 bits and no narrowed copy of one. The conversion takes the parsed file over
   // (and keeps one of its arrays as the point numbers); the rest is released before it returns,

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-names='getStandInEntryCount|getStandInSeverity|getStandInMessage|clearStandInEntries|addLoadedAttribute|buildShortForTest|getNumRuns|getRunSize|getRunCount|failAfter|getExtensionCount|getExtension|setInterrupted|getOpName|getStandInTypeStretch'
+names='getStandInEntryCount|getStandInSeverity|getStandInMessage|clearStandInEntries|addLoadedAttribute|buildShortForTest|getNumRuns|getRunSize|getRunCount|failAfter|getExtensionCount|getExtension|setInterrupted|getOpName|getStandInTypeRun'
 if hits=$(git ls-files '*.h' '*.cc' | grep -vE '^(hdk/|tools/tessaly-load/|.*/tests/|.*/fuzz/)' |
   xargs grep -nwE "($names)" 2>/dev/null); then
   printf 'stand-in-only accessors used outside the command-line host, tests and fuzz targets:\n%s\n' "$hits" >&2

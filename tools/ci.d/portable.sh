@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 tests=(platform_tests pages_tests values_tests msh_tests msh_out_of_memory_tests
-  msh_allocation_bound_tests meshlib_msh_tests plugin_tests plugin_roads_tests
+  msh_allocation_bound_tests meshlib_msh_tests plugin_tests plugin_paths_tests
   plugin_load_check_tests)
 tools/quiet_build.sh portable "${tests[@]}"
 labels=$(IFS='|'; echo "${tests[*]}")

@@ -46,8 +46,8 @@ void print_detail_summary(std::FILE* out, const char* file, const GU_Detail& gdp
   GA_Size polys = 0;
   GA_Size other = 0;
   // Block by block of consecutive offsets (a load builds its primitives in a few long runs, which
-  // the blocks cut at pages), and within a block, the stretches that one build made with one type
-  // are counted at once.
+  // the blocks cut at pages), and within a block, the primitives that one build made with one
+  // type are counted at once.
   const GA_Range prims = gdp.getPrimitiveRange();
   GA_Iterator it(prims);
   GA_Offset start;
@@ -55,9 +55,9 @@ void print_detail_summary(std::FILE* out, const char* file, const GU_Detail& gdp
   while (it.blockAdvance(start, end)) {
     GA_Offset prim = start;
     while (prim < end) {
-      GA_Offset stretch;
-      const int type = gdp.getStandInTypeStretch(prim, end, stretch);
-      const GA_Size count = stretch - prim;
+      GA_Offset same_type_end;
+      const int type = gdp.getStandInTypeRun(prim, end, same_type_end);
+      const GA_Size count = same_type_end - prim;
       if (type == GA_PRIMTETRAHEDRON) {
         tets += count;
       } else if (type == GA_PRIMPOLY) {
@@ -65,7 +65,7 @@ void print_detail_summary(std::FILE* out, const char* file, const GU_Detail& gdp
       } else {
         other += count;
       }
-      prim = stretch;
+      prim = same_type_end;
     }
   }
   std::fprintf(out,

@@ -60,20 +60,20 @@ struct PointBlock {
 };
 
 // Appends `count` points, point k at the position x, y, z that `xyz_of(k)` points to (each
-// narrowed to single precision), and returns the new points' block. P is written a stretch at a
-// time through a block write (the same values setPos3 writes one point at a time).
+// narrowed to single precision), and returns the new points' block. P is written a chunk of
+// points at a time through a block write (the same values setPos3 writes one point at a time).
 template <class XyzOf>
 PointBlock append_points(GEO_Detail& detail, GA_Size count, XyzOf xyz_of) {
   const GA_Offset start = detail.appendPointBlock(count);
   GA_RWHandleV3 p(detail.getP());
-  constexpr GA_Size kStretch = 1024;
-  UT_Vector3F stretch[kStretch];
-  for (GA_Size done = 0; done < count; done += kStretch) {
-    const GA_Size n = count - done < kStretch ? count - done : kStretch;
+  constexpr GA_Size kChunk = 1024;
+  UT_Vector3F chunk[kChunk];
+  for (GA_Size done = 0; done < count; done += kChunk) {
+    const GA_Size n = count - done < kChunk ? count - done : kChunk;
     for (GA_Size k = 0; k < n; ++k) {
-      stretch[k] = host_position(xyz_of(done + k));
+      chunk[k] = host_position(xyz_of(done + k));
     }
-    p.setBlock(start + done, n, stretch);
+    p.setBlock(start + done, n, chunk);
   }
   return {start, count};
 }

@@ -121,17 +121,18 @@ class GA_Detail {
     return run ? run->type : 0;
   }
   // Stand-in only, for the command-line host's summary: the type of the primitive at `prim`, as
-  // getPrimitiveTypeId() answers, and in `stretch_end` the end of the offsets from `prim` on,
-  // before `end`, that one build made with that type; at least prim + 1. Every offset in
-  // [prim, end) must be active, as in a block of GA_Iterator::blockAdvance().
-  int getStandInTypeStretch(GA_Offset prim, GA_Offset end, GA_Offset& stretch_end) const noexcept {
+  // getPrimitiveTypeId() answers, and in `same_type_end` the end of the offsets from `prim` on,
+  // before `end`, that one build made with that type (one run of the primitive list); at least
+  // prim + 1. Every offset in [prim, end) must be active, as in a block of
+  // GA_Iterator::blockAdvance().
+  int getStandInTypeRun(GA_Offset prim, GA_Offset end, GA_Offset& same_type_end) const noexcept {
     const GA_PrimitiveList::Run* run = liveRun(prim);
-    stretch_end = prim + 1;
+    same_type_end = prim + 1;
     if (run == nullptr) {
       return 0;
     }
     const GA_Offset run_end = run->first + run->count;
-    stretch_end = run_end < end ? run_end : end;
+    same_type_end = run_end < end ? run_end : end;
     return run->type;
   }
   // Inline, and defined in GA/GA_Primitive.h, as in the kit: code that calls these two includes

@@ -98,17 +98,17 @@ UnstructuredMesh tetrahedron_mesh(MshTetrahedra<std::uint64_t> tets) {
                  Vec<CellType>::filled(blocks, CellType::Tetrahedron));
 }
 
-// Point numbers by node slot, in order of first reference, and the positions of those points.
-// Each slot's point number is kept in 32 bits while the slots are fewer than 2^32 - 1 (then so
-// are the points), else in 64.
+// Point numbers by node of the index, in order of first reference, and the positions of those
+// points. Each node's point number is kept in 32 bits while the nodes are fewer than 2^32 - 1
+// (then so are the points), else in 64.
 class PointNumbering {
  public:
   explicit PointNumbering(const MshNodeIndex& index) : index_(index) {
-    narrow_ = index.slot_count() < kNone<std::uint32_t>;
+    narrow_ = index.node_count() < kNone<std::uint32_t>;
     if (narrow_) {
-      narrow_point_of_ = Vec<std::uint32_t>::filled(index.slot_count(), kNone<std::uint32_t>);
+      narrow_point_of_ = Vec<std::uint32_t>::filled(index.node_count(), kNone<std::uint32_t>);
     } else {
-      wide_point_of_ = Vec<std::uint64_t>::filled(index.slot_count(), kNone<std::uint64_t>);
+      wide_point_of_ = Vec<std::uint64_t>::filled(index.node_count(), kNone<std::uint64_t>);
     }
   }
 
@@ -137,9 +137,9 @@ class PointNumbering {
     return narrow_ ? gather_with(narrow_point_of_) : gather_with(wide_point_of_);
   }
 
-  // The same, made in place of the index's coordinates (the section's array, x, y, z per slot,
+  // The same, made in place of the index's coordinates (the section's array, x, y, z per node,
   // whose room holds whole nodes), which the caller owns and hands over: each point's node moves
-  // to the place of its number (points are at most as many as slots), along the cycles of the
+  // to the place of its number (points are at most as many as nodes), along the cycles of the
   // moves, so that every node is read before another takes its place. The numbering is spent
   // afterwards.
   Vec<Position> positions_in_place(MshVector<double>& coordinates) {
@@ -152,9 +152,9 @@ class PointNumbering {
   static constexpr Point kNone = static_cast<Point>(~std::uint64_t{0});
 
   template <class Point, class Tag, class Out>
-  std::size_t number_with(Point* const point_of_slot, const Tag* tags, std::size_t count,
+  std::size_t number_with(Point* const point_of_node, const Tag* tags, std::size_t count,
                           Out* out) {
-    return index_.with_find([&](auto find_slot) {
+    return index_.with_find([&](auto find_node) {
       // Locals, so that the hot loop keeps no member in memory.
       Point points = static_cast<Point>(points_);
       const unsigned char* const tag_bytes = reinterpret_cast<const unsigned char*>(tags);
@@ -163,14 +163,14 @@ class PointNumbering {
       for (; i < count; ++i) {
         Tag tag;
         std::memcpy(&tag, tag_bytes + i * sizeof tag, sizeof tag);
-        const std::uint64_t slot = find_slot(tag);
-        if (slot == MshNodeIndex::kNoSlot) {
+        const std::uint64_t node = find_node(tag);
+        if (node == MshNodeIndex::kNoNode) {
           break;
         }
-        Point point = point_of_slot[slot];
+        Point point = point_of_node[node];
         if (point == kNone<Point>) {
           point = points++;
-          point_of_slot[slot] = point;
+          point_of_node[node] = point;
         }
         const Out number = static_cast<Out>(point);
         std::memcpy(out_bytes + i * sizeof number, &number, sizeof number);
@@ -184,10 +184,10 @@ class PointNumbering {
   Vec<Position> gather_with(const Vec<Point>& point_of) const {
     Vec<Position> positions = Vec<Position>::with_capacity(points_);
     RawParts<Position> parts = positions.release();
-    for (std::uint64_t slot = 0; slot < point_of.size(); ++slot) {
-      const Point point = point_of[slot];
+    for (std::uint64_t node = 0; node < point_of.size(); ++node) {
+      const Point point = point_of[node];
       if (point != kNone<Point>) {
-        parts.data[point] = index_.coordinates(slot);
+        parts.data[point] = index_.coordinates(node);
       }
     }
     parts.length = points_;
@@ -199,20 +199,20 @@ class PointNumbering {
     TESSALY_ASSERT_EQ(coordinates.size(), 3 * point_of.size());
     TESSALY_ASSERT_EQ(coordinates.capacity() % 3, 0);
     Position* const nodes = reinterpret_cast<Position*>(coordinates.data());
-    Point* const point_of_slot = point_of.data();
+    Point* const point_of_node = point_of.data();
     for (std::uint64_t start = 0; start < point_of.size(); ++start) {
-      std::uint64_t to = point_of_slot[start];
+      std::uint64_t to = point_of_node[start];
       if (to == kNone<Point>) {
         continue;  // no point, or moved already
       }
       Position moving = nodes[start];
-      point_of_slot[start] = kNone<Point>;
+      point_of_node[start] = kNone<Point>;
       // A place whose node has no point, or has moved, takes the moving node and ends the cycle.
-      while (point_of_slot[to] != kNone<Point>) {
-        const std::uint64_t next = point_of_slot[to];
+      while (point_of_node[to] != kNone<Point>) {
+        const std::uint64_t next = point_of_node[to];
         const Position displaced = nodes[to];
         nodes[to] = moving;
-        point_of_slot[to] = kNone<Point>;
+        point_of_node[to] = kNone<Point>;
         moving = displaced;
         to = next;
       }
@@ -228,8 +228,8 @@ class PointNumbering {
   }
 
   const MshNodeIndex& index_;
-  // Per slot of the index, the point number of its node once a tetrahedron has named it, in
-  // one of the two widths.
+  // Per node of the index, its point number once a tetrahedron has named it, in one of the two
+  // widths.
   bool narrow_ = true;
   Vec<std::uint32_t> narrow_point_of_;
   Vec<std::uint64_t> wide_point_of_;
@@ -396,11 +396,11 @@ Result<MshTetrahedra<Out>, MshImportError> tetrahedra_of_owned(ParsedMsh& parsed
   MshNodeSection* const nodes = parsed.nodes.has_value() ? &*parsed.nodes : nullptr;
   const MshNodeIndex index = nodes != nullptr ? MshNodeIndex(*nodes) : MshNodeIndex();
   if (nodes != nullptr) {
-    // The index reads only the coordinates from now on (and, when it says so, the listed tags):
+    // The index reads only the coordinates from now on (and, when it says so, the kept tags):
     // the rest goes, and its blocks serve the arrays that follow.
     nodes->records = MshVector<MshNodeRecord>();
-    if (!index.reads_listed_tags()) {
-      nodes->listed_tags = MshVector<std::uint64_t>();
+    if (!index.reads_kept_tags()) {
+      nodes->kept_tags = MshVector<std::uint64_t>();
     }
   }
   PointNumbering numbering(index);

@@ -13,59 +13,59 @@ namespace {
 
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
-// What the blocks of a section list, counted.
-struct Listing {
-  std::uint64_t nodes = 0;           // over all blocks, repeated tags included
-  std::uint64_t listed_tags = 0;     // of the blocks that list their tags
-  std::uint64_t runs = 0;            // blocks whose tags run on, with nodes
-  std::uint64_t listing_blocks = 0;  // blocks that list their tags, with nodes
+// What the blocks of a section hold, counted.
+struct NodeCounts {
+  std::uint64_t nodes = 0;        // over all blocks, repeated tags included
+  std::uint64_t kept_tags = 0;    // of the blocks that keep their tags
+  std::uint64_t runs = 0;         // blocks whose tags run on, with nodes
+  std::uint64_t kept_blocks = 0;  // blocks that keep their tags, with nodes
   std::uint64_t lowest = kMax;
   std::uint64_t highest = 0;
 };
 
-Listing count_listing(const MshNodeSection& section) {
-  Listing listing;
+NodeCounts count_nodes(const MshNodeSection& section) {
+  NodeCounts counted;
   for (const MshNodeBlock& block : section.blocks()) {
     const std::uint64_t n = block.node_count;
     if (n == 0) {
       continue;
     }
     TESSALY_ASSERT_EQ(block.coordinates.size(), 3 * n);
-    listing.nodes = checked_add(listing.nodes, n);
+    counted.nodes = checked_add(counted.nodes, n);
     if (block.sequential_tags) {
-      ++listing.runs;
-      listing.lowest = std::min(listing.lowest, block.first_tag);
-      listing.highest = std::max(listing.highest, block.first_tag + (n - 1));
+      ++counted.runs;
+      counted.lowest = std::min(counted.lowest, block.first_tag);
+      counted.highest = std::max(counted.highest, block.first_tag + (n - 1));
       continue;
     }
     TESSALY_ASSERT_EQ(block.tags.size(), n);
-    ++listing.listing_blocks;
-    listing.listed_tags += n;
+    ++counted.kept_blocks;
+    counted.kept_tags += n;
     const auto [low, high] = std::minmax_element(block.tags.begin(), block.tags.end());
-    listing.lowest = std::min(listing.lowest, *low);
-    listing.highest = std::max(listing.highest, *high);
+    counted.lowest = std::min(counted.lowest, *low);
+    counted.highest = std::max(counted.highest, *high);
   }
-  return listing;
+  return counted;
 }
 
-// Calls visit(tag, slot) for every listed node in file order: blocks from the first to the last,
-// nodes within a block from the first to the last; the slot is the node's place among them all.
+// Calls visit(tag, node) for every node in file order: blocks from the first to the last, nodes
+// within a block from the first to the last; the node is its place among them all.
 template <class Visit>
 void visit_nodes(const MshNodeSection& section, Visit&& visit) {
-  std::uint64_t slot = 0;
+  std::uint64_t node = 0;
   for (const MshNodeBlock& block : section.blocks()) {
     const std::uint64_t n = block.node_count;
     if (block.sequential_tags) {
       for (std::uint64_t i = 0; i < n; ++i) {
-        visit(block.first_tag + i, slot + i);
+        visit(block.first_tag + i, node + i);
       }
     } else {
       const std::uint64_t* tags = block.tags.data();
       for (std::uint64_t i = 0; i < n; ++i) {
-        visit(tags[i], slot + i);
+        visit(tags[i], node + i);
       }
     }
-    slot += n;
+    node += n;
   }
 }
 
@@ -92,38 +92,38 @@ std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
 MshNodeIndex::MshNodeIndex(const MshNodeSection& section)
     : coordinates_(section.coordinates.data()) {
   if (section.sequential_tags) {
-    // The section's k-th listed node has tag first_tag + k: a tag's slot is its distance from
+    // The section's k-th node has tag first_tag + k: a tag's node is its distance from
     // first_tag.
     first_tag_ = section.first_tag;
-    slot_count_ = section.coordinates.size() / 3;
+    node_count_ = section.coordinates.size() / 3;
     return;
   }
-  const Listing listing = count_listing(section);
-  slot_count_ = listing.nodes;
-  if (listing.nodes == 0) {
+  const NodeCounts counted = count_nodes(section);
+  node_count_ = counted.nodes;
+  if (counted.nodes == 0) {
     return;
   }
   // The bytes of each form: the ranked one takes a word of 16 bytes per 64 tags of the range
-  // and a 32-bit slot per different tag (so it serves fewer than 2^32 listed nodes); the hashed
+  // and a 32-bit node per different tag (so it serves fewer than 2^32 nodes); the hashed
   // one a run of 24 bytes per block whose tags run on and at most a 32-bit entry per entry of a
-  // table for every tag that the other blocks list (fewer where they repeat), and where there
-  // are both, 16 bytes per block that lists its tags.
-  const std::uint64_t words = (listing.highest - listing.lowest) / 64 + 1;
+  // table for every tag that the other blocks keep (fewer where they repeat), and where there
+  // are both, 16 bytes per block that keeps its tags.
+  const std::uint64_t words = (counted.highest - counted.lowest) / 64 + 1;
   const bool ranked_fits =
-      listing.nodes < std::numeric_limits<std::uint32_t>::max() && words <= kMax / 64;
-  const std::uint64_t ranked_bytes = words * 16 + std::min(listing.nodes, words * 64) * 4;
-  std::uint64_t hashed_bytes = saturating_mul(listing.runs, sizeof(TagRun));
-  if (listing.listed_tags != 0) {
+      counted.nodes < std::numeric_limits<std::uint32_t>::max() && words <= kMax / 64;
+  const std::uint64_t ranked_bytes = words * 16 + std::min(counted.nodes, words * 64) * 4;
+  std::uint64_t hashed_bytes = saturating_mul(counted.runs, sizeof(TagRun));
+  if (counted.kept_tags != 0) {
     hashed_bytes = saturating_add(
-        hashed_bytes, saturating_mul(table_capacity(listing.listed_tags), sizeof(std::uint32_t)));
+        hashed_bytes, saturating_mul(table_capacity(counted.kept_tags), sizeof(std::uint32_t)));
   }
-  if (listing.runs != 0) {
+  if (counted.runs != 0) {
     hashed_bytes =
-        saturating_add(hashed_bytes, saturating_mul(listing.listing_blocks, sizeof(ListedBlock)));
+        saturating_add(hashed_bytes, saturating_mul(counted.kept_blocks, sizeof(KeptBlock)));
   }
   if (ranked_fits && ranked_bytes <= hashed_bytes) {
     kind_ = Kind::Ranked;
-    fill_ranked(section, listing.lowest, words);
+    fill_ranked(section, counted.lowest, words);
   } else {
     kind_ = Kind::Hashed;
     fill_hashed(section);
@@ -148,12 +148,12 @@ void MshNodeIndex::fill_ranked(const MshNodeSection& section, std::uint64_t firs
   }
   // The first listing of a tag takes its rank; a later one finds it taken.
   constexpr std::uint32_t kUnset = std::numeric_limits<std::uint32_t>::max();
-  slot_of_rank_ = Vec<std::uint32_t>::filled(before, kUnset);
-  std::uint32_t* const slots = slot_of_rank_.data();
-  visit_nodes(section, [this, slots](std::uint64_t tag, std::uint64_t slot) {
-    std::uint32_t& taken = slots[rank_of(tag)];
+  node_of_rank_ = Vec<std::uint32_t>::filled(before, kUnset);
+  std::uint32_t* const nodes = node_of_rank_.data();
+  visit_nodes(section, [this, nodes](std::uint64_t tag, std::uint64_t node) {
+    std::uint32_t& taken = nodes[rank_of(tag)];
     if (taken == kUnset) {
-      taken = static_cast<std::uint32_t>(slot);
+      taken = static_cast<std::uint32_t>(node);
     }
   });
 }
@@ -162,16 +162,16 @@ void MshNodeIndex::fill_ranked(const MshNodeSection& section, std::uint64_t firs
 
 namespace {
 
-// Runs of tags (in file order, so by first slot) made disjoint, in tag order: where runs
+// Runs of tags (in file order, so by first node) made disjoint, in tag order: where runs
 // overlap, each tag goes with the run listed first. A sweep over the tags in order, with the
-// runs that have begun and not ended in a heap by first slot; each piece it gives ends where
+// runs that have begun and not ended in a heap by first node; each piece it gives ends where
 // the run on top ends or where the next run begins.
 template <class Run>
-Vec<Run> first_listed_runs(Vec<Run> runs) {
+Vec<Run> disjoint_runs(Vec<Run> runs) {
   Run* const all = runs.data();
   const std::size_t count = runs.size();
   std::sort(all, all + count, [](const Run& a, const Run& b) {
-    return a.first_tag != b.first_tag ? a.first_tag < b.first_tag : a.first_slot < b.first_slot;
+    return a.first_tag != b.first_tag ? a.first_tag < b.first_tag : a.first_node < b.first_node;
   });
   bool disjoint = true;
   for (std::size_t i = 1; i < count && disjoint; ++i) {
@@ -183,7 +183,7 @@ Vec<Run> first_listed_runs(Vec<Run> runs) {
   Vec<Run> pieces;
   Vec<std::size_t> heap;
   const auto later = [all](std::size_t a, std::size_t b) {
-    return all[a].first_slot > all[b].first_slot;
+    return all[a].first_node > all[b].first_node;
   };
   std::size_t next = 0;
   std::uint64_t at = 0;
@@ -207,13 +207,13 @@ Vec<Run> first_listed_runs(Vec<Run> runs) {
     if (next < count) {
       last = std::min(last, all[next].first_tag - 1);  // that first tag is above `at`
     }
-    const std::uint64_t slot = top.first_slot + (at - top.first_tag);
+    const std::uint64_t node = top.first_node + (at - top.first_tag);
     Run* const before = pieces.empty() ? nullptr : pieces.end() - 1;
     if (before != nullptr && before->last_tag + 1 == at &&
-        before->first_slot + (at - before->first_tag) == slot) {
+        before->first_node + (at - before->first_tag) == node) {
       before->last_tag = last;
     } else {
-      pieces.push_back(Run{at, last, slot});
+      pieces.push_back(Run{at, last, node});
     }
     if (last == kMax) {
       break;
@@ -227,33 +227,33 @@ Vec<Run> first_listed_runs(Vec<Run> runs) {
 
 void MshNodeIndex::fill_hashed(const MshNodeSection& section) {
   keys_ = next_hash_keys();
-  listed_tags_ = section.listed_tags.data();
+  kept_tags_ = section.kept_tags.data();
   Vec<TagRun> runs;
-  Vec<ListedBlock> listed_blocks;
-  std::uint64_t slot = 0;
+  Vec<KeptBlock> kept_blocks;
+  std::uint64_t node = 0;
   for (const MshNodeBlock& block : section.blocks()) {
     const std::uint64_t n = block.node_count;
     if (n != 0 && block.sequential_tags) {
-      runs.push_back(TagRun{block.first_tag, block.first_tag + (n - 1), slot});
+      runs.push_back(TagRun{block.first_tag, block.first_tag + (n - 1), node});
     } else if (n != 0) {
-      const auto first_listed = static_cast<std::uint64_t>(block.tags.data() - listed_tags_);
-      listed_blocks.push_back(ListedBlock{first_listed, slot});
+      const auto first_kept = static_cast<std::uint64_t>(block.tags.data() - kept_tags_);
+      kept_blocks.push_back(KeptBlock{first_kept, node});
     }
-    slot += n;
+    node += n;
   }
-  runs_ = first_listed_runs(std::move(runs));
-  // Without runs, the k-th listed tag is the k-th node's.
+  runs_ = disjoint_runs(std::move(runs));
+  // Without runs, the k-th kept tag is the k-th node's.
   if (!runs_.empty()) {
-    listed_blocks_ = std::move(listed_blocks);
+    kept_blocks_ = std::move(kept_blocks);
   }
-  const std::uint64_t listed = section.listed_tags.size();
-  if (listed == 0) {
+  const std::uint64_t kept = section.kept_tags.size();
+  if (kept == 0) {
     return;
   }
-  if (listed < std::numeric_limits<std::uint32_t>::max()) {
-    fill_listed_table(listed, listed_table_);
+  if (kept < std::numeric_limits<std::uint32_t>::max()) {
+    fill_tag_table(kept, tag_table_);
   } else {
-    fill_listed_table(listed, wide_listed_table_);
+    fill_tag_table(kept, wide_tag_table_);
   }
 }
 
@@ -275,12 +275,12 @@ void place(Vec<Entry>& table, std::uint64_t hash, Entry entry) {
 }  // namespace
 
 template <class Entry>
-void MshNodeIndex::fill_listed_table(std::uint64_t listed, Vec<Entry>& table) {
+void MshNodeIndex::fill_tag_table(std::uint64_t kept, Vec<Entry>& table) {
   constexpr Entry kFree = static_cast<Entry>(kMax);
-  const std::uint64_t* const tags = listed_tags_;
+  const std::uint64_t* const tags = kept_tags_;
   table = Vec<Entry>::filled(table_capacity(0), kFree);
   std::uint64_t held = 0;
-  for (std::uint64_t k = 0; k < listed; ++k) {
+  for (std::uint64_t k = 0; k < kept; ++k) {
     const std::uint64_t tag = tags[k];
     const std::uint64_t hash = msh_detail::hash_tag(keys_, tag);
     const Entry* const entries = table.data();
@@ -290,7 +290,7 @@ void MshNodeIndex::fill_listed_table(std::uint64_t listed, Vec<Entry>& table) {
       at = (at + 1) & mask;
     }
     if (entries[at] != kFree) {
-      continue;  // listed before: the first listing stays
+      continue;  // kept before: the first listing stays
     }
     table.data()[at] = static_cast<Entry>(k);
     ++held;
@@ -307,30 +307,31 @@ void MshNodeIndex::fill_listed_table(std::uint64_t listed, Vec<Entry>& table) {
 }
 
 template <class Entry>
-std::uint64_t MshNodeIndex::find_listed(const Vec<Entry>& table, std::uint64_t tag) const noexcept {
+std::uint64_t MshNodeIndex::find_in_table(const Vec<Entry>& table,
+                                          std::uint64_t tag) const noexcept {
   constexpr Entry kFree = static_cast<Entry>(kMax);
   const Entry* const entries = table.data();
   const std::uint64_t mask = table.size() - 1;
   for (std::uint64_t at = msh_detail::hash_tag(keys_, tag) & mask;; at = (at + 1) & mask) {
     if (entries[at] == kFree) {
-      return kNoSlot;
+      return kNoNode;
     }
-    if (listed_tags_[entries[at]] == tag) {
-      return slot_of_listed(entries[at]);
+    if (kept_tags_[entries[at]] == tag) {
+      return node_of_kept_tag(entries[at]);
     }
   }
 }
 
-std::uint64_t MshNodeIndex::slot_of_listed(std::uint64_t listed) const noexcept {
-  if (listed_blocks_.empty()) {
-    return listed;
+std::uint64_t MshNodeIndex::node_of_kept_tag(std::uint64_t kept) const noexcept {
+  if (kept_blocks_.empty()) {
+    return kept;
   }
-  const ListedBlock* const first = listed_blocks_.data();
-  const ListedBlock* const after =
-      std::upper_bound(first, first + listed_blocks_.size(), listed,
-                       [](std::uint64_t k, const ListedBlock& b) { return k < b.first_listed; });
-  const ListedBlock& block = after[-1];  // the first block lists from 0
-  return block.first_slot + (listed - block.first_listed);
+  const KeptBlock* const first = kept_blocks_.data();
+  const KeptBlock* const after =
+      std::upper_bound(first, first + kept_blocks_.size(), kept,
+                       [](std::uint64_t k, const KeptBlock& b) { return k < b.first_kept; });
+  const KeptBlock& block = after[-1];  // the first block keeps from 0
+  return block.first_node + (kept - block.first_kept);
 }
 
 std::uint64_t MshNodeIndex::find_in_runs(std::uint64_t tag) const noexcept {
@@ -339,20 +340,20 @@ std::uint64_t MshNodeIndex::find_in_runs(std::uint64_t tag) const noexcept {
       std::upper_bound(first, first + runs_.size(), tag,
                        [](std::uint64_t t, const TagRun& run) { return t < run.first_tag; });
   if (after == first || after[-1].last_tag < tag) {
-    return kNoSlot;
+    return kNoNode;
   }
-  return after[-1].first_slot + (tag - after[-1].first_tag);
+  return after[-1].first_node + (tag - after[-1].first_tag);
 }
 
 std::uint64_t MshNodeIndex::find_hashed(std::uint64_t tag) const noexcept {
-  // A tag both in a run and listed names its first listing: the lower slot.
-  std::uint64_t slot = runs_.empty() ? kNoSlot : find_in_runs(tag);
-  if (!listed_table_.empty()) {
-    slot = std::min(slot, find_listed(listed_table_, tag));
-  } else if (!wide_listed_table_.empty()) {
-    slot = std::min(slot, find_listed(wide_listed_table_, tag));
+  // A tag both in a run and kept names its first listing: the lower node.
+  std::uint64_t node = runs_.empty() ? kNoNode : find_in_runs(tag);
+  if (!tag_table_.empty()) {
+    node = std::min(node, find_in_table(tag_table_, tag));
+  } else if (!wide_tag_table_.empty()) {
+    node = std::min(node, find_in_table(wide_tag_table_, tag));
   }
-  return slot;
+  return node;
 }
 
 }  // namespace tessaly

@@ -58,7 +58,7 @@ struct MshTetrahedra {
 };
 
 // The tetrahedra of a consumed parsed file as the host's builders take them (the load's own
-// road: no list of 64-bit indices, no narrowed copy of one): the same points in the same order
+// path: no list of 64-bit indices, no narrowed copy of one): the same points in the same order
 // and the same cells as unstructured_mesh_from_owned_msh gives, and the same failures, but for a
 // missing section: a file without an element section has no tetrahedra (it gives no positions,
 // no cell blocks and no numbers, as a file whose element blocks hold none), and one without a

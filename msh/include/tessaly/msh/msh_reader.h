@@ -28,11 +28,12 @@
 // one before it stopped (`MshNodeSection::sequential_tags`), the k-th node listed in the
 // section, counted over the blocks in file order, has tag `MshNodeSection::first_tag` + k;
 // that is the common case of a file written by Gmsh and makes every lookup a subtraction (its
-// coordinates are then at 3 * k in MshNodeSection::coordinates). Other blocks keep their listed
-// tags in file order (`MshNodeBlock::tags`), also when the section's tags are dense but listed out
-// of order, as a partitioned mesh has them; they may repeat a tag or list tags outside the header's
-// range. One way to honour the rule with a hash map from tag to (block, position): visit the
-// blocks and their nodes in file order and insert each tag only when it is not there yet.
+// coordinates are then at 3 * k in MshNodeSection::coordinates). Other blocks keep their tags in
+// file order (`MshNodeBlock::tags`, in `MshNodeSection::kept_tags`), also when the section's tags
+// are dense but listed out of order, as a partitioned mesh has them; they may repeat a tag or list
+// tags outside the header's range. One way to honour the rule with a hash map from tag to (block,
+// position): visit the blocks and their nodes in file order and insert each tag only when it is not
+// there yet.
 #pragma once
 
 #include <algorithm>
@@ -177,7 +178,7 @@ struct MshNodeRecord {
   std::uint64_t first_node : 63;
   std::uint64_t sequential_tags : 1;  // as MshNodeBlock::sequential_tags
   // MshNodeBlock::first_tag when sequential_tags is set, otherwise where the block's tags start
-  // in the section's array of listed tags.
+  // in the section's array of kept tags.
   std::uint64_t tag_or_start;
 };
 static_assert(sizeof(MshNodeRecord) == 24 && std::is_trivially_copyable_v<MshNodeRecord>);
@@ -210,11 +211,11 @@ struct MshNodeSection {
   std::uint64_t first_tag{};
 
   // Flat storage for all blocks: one record per block in file order, the coordinates of every
-  // listed node in file order (x, y, z each), and the listed tags of the blocks that keep them,
-  // block after block.
+  // node in file order (x, y, z each), and the kept tags: those of the blocks whose tags do not
+  // run on, block after block.
   MshVector<MshNodeRecord> records;
   MshVector<double> coordinates;
-  MshVector<std::uint64_t> listed_tags;
+  MshVector<std::uint64_t> kept_tags;
 
   std::size_t block_count() const noexcept { return records.size(); }
   MshNodeBlock block(std::size_t i) const noexcept {
@@ -228,7 +229,7 @@ struct MshNodeSection {
     b.sequential_tags = r.sequential_tags != 0;
     b.first_tag = b.sequential_tags ? r.tag_or_start : 0;
     if (!b.sequential_tags) {
-      b.tags = MshSpan<std::uint64_t>(listed_tags.data() + r.tag_or_start, b.node_count);
+      b.tags = MshSpan<std::uint64_t>(kept_tags.data() + r.tag_or_start, b.node_count);
     }
     b.coordinates = MshSpan<double>(coordinates.data() + 3 * r.first_node, 3 * b.node_count);
     return b;

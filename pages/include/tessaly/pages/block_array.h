@@ -28,8 +28,8 @@
 //
 // An array holds trivially copyable elements only. Growth leaves new elements unwritten
 // (reserve, set_size): the reader makes room for a block and then writes every element of it, so
-// zero-filling first would touch the memory twice. Its pages may be asked for just before they
-// are written (populate), and given back once they are no longer wanted (discard_past), so that a
+// zero-filling first would touch the memory twice. Its pages may be provided just before they are
+// written (populate), and given back once they are no longer wanted (discard_past), so that a
 // count that a file declares but does not fill costs no memory.
 #pragma once
 
@@ -218,7 +218,7 @@ class BlockArray {
 
   // Provides the memory of elements [first, first + count) (within the capacity) before they
   // are written (shared_block_populate, for a block whose pages come as they are written). What
-  // was asked for before is not asked for again, and a request past it asks for a megabyte at
+  // was provided before is not requested again, and a request past it provides a megabyte at
   // least, so that many small requests cost few calls.
   void populate(std::size_t first, std::size_t count) noexcept {
     if (first >= capacity_) {
@@ -250,7 +250,7 @@ class BlockArray {
   }
 
   // Gives back the memory that writes past the first `count` elements took, but keeps what a
-  // populate() from `count` on would ask for first: for an array whose tail was written and is
+  // populate() from `count` on would provide first: for an array whose tail was written and is
   // not wanted (a block read again into another array) and whose next writes start at `count`.
   // Giving that back too would have each of many small blocks ask for it again.
   void discard_written_past(std::size_t count) noexcept {
@@ -313,7 +313,7 @@ class BlockArray {
   T* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  std::size_t populated_ = 0;  // elements whose memory has been asked for (populate)
+  std::size_t populated_ = 0;  // elements whose memory has been provided (populate)
 };
 
 // A borrowed, read-only view of `size` contiguous values (C++17 has no std::span); element

@@ -44,7 +44,7 @@ void add_unstructured_mesh_to_detail(GEO_Detail& detail, const UnstructuredMesh&
 // same checks
 // refuse the same meshes as a whole (a number at or past the point count or above 2^31 - 1, or
 // counts that do not add up to the numbers). The numbers go to the host's builder as they are,
-// with no list of its own: the road of a load that has them in this form already. Returns false
+// with no list of its own: the path of a load that has them in this form already. Returns false
 // when it refused the blocks (the detail is then unchanged), true otherwise, also when there is
 // nothing to build.
 [[nodiscard]] bool add_tetrahedron_blocks_to_detail(GEO_Detail& detail, Span<Position> positions,

@@ -1,7 +1,7 @@
 // Overwriting the numeric attributes of a detail's first points from a point cloud.
 //
 // update_points_from_point_cloud (detail_entries.h) writes the positions and then hands the
-// cloud's VERTEX attributes to update_attribs. Unlike the appending road, values go to existing
+// cloud's VERTEX attributes to update_attribs. Unlike the appending path, values go to existing
 // elements by index, from index 0, in one block write per component; string attributes are
 // skipped. Host attributes are created or found as the attribute transfer does
 // (attrib_transfer.h). No write goes past the detail's elements or an attribute's components.

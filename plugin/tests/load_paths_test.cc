@@ -1,5 +1,5 @@
-// The load's direct road (file to 32-bit point numbers, handed to the host's builder as they
-// are) against the mesh library's road (file to an UnstructuredMesh, built by
+// The load's direct path (file to 32-bit point numbers, handed to the host's builder as they
+// are) against the mesh library's path (file to an UnstructuredMesh, built by
 // add_mesh_to_detail): for every file, in every encoding, both give the same detail, element by
 // element, and the same refusal with the same message.
 #include <cstdint>
@@ -76,7 +76,7 @@ void PrintTo(const DetailState& s, std::ostream* out) {
   }
 }
 
-// How a road ended: its detail, and the one refusal it gave (empty when it gave none): the
+// How a path ended: its detail, and the one refusal it gave (empty when it gave none): the
 // reader's message, or the conversion's.
 struct Outcome {
   std::string refusal;
@@ -94,7 +94,7 @@ void prefill(GU_Detail& detail) {
 }
 
 // The load routine: a refusal is the error it leaves on the host's error manager.
-Outcome direct_road(const std::string& bytes) {
+Outcome direct_path(const std::string& bytes) {
   GU_Detail detail;
   prefill(detail);
   UT_ErrorManager& errors = *UTgetErrorManager();
@@ -113,10 +113,10 @@ Outcome direct_road(const std::string& bytes) {
   return outcome;
 }
 
-// The mesh library's road: the reader, the conversion into an UnstructuredMesh, the builder,
+// The mesh library's path: the reader, the conversion into an UnstructuredMesh, the builder,
 // under the load's own rules for what a file lacks: a file without $Elements adds nothing, and
 // one without $Nodes is converted with an empty node section.
-Outcome library_road(const std::string& bytes) {
+Outcome library_path(const std::string& bytes) {
   GU_Detail detail;
   prefill(detail);
   MshParseResult parsed = parse_msh(bytes);
@@ -160,7 +160,7 @@ GenMesh generated(GenTagOrder order, std::uint32_t node_blocks, std::uint32_t te
 }
 
 // Node blocks as testing::with_nodes makes them, but node i of block b lies at (0.1 tag, b,
-// -1.5): positions that single precision does not hold exactly, narrowed by both roads.
+// -1.5): positions that single precision does not hold exactly, narrowed by both paths.
 GenMesh with_nodes(const std::vector<Tags>& blocks) {
   GenMesh mesh;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -343,12 +343,12 @@ std::string case_name(const ::testing::TestParamInfo<std::tuple<Case, Encoding>>
   return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 
-class FilesOnBothRoads : public ::testing::TestWithParam<std::tuple<FileCase, Encoding>> {};
+class FilesOnBothPaths : public ::testing::TestWithParam<std::tuple<FileCase, Encoding>> {};
 
-TEST_P(FilesOnBothRoads, GiveTheSameDetail) {
+TEST_P(FilesOnBothPaths, GiveTheSameDetail) {
   const auto& [file, encoding] = GetParam();
   const std::string bytes = write_msh(file.make(), encoding.format);
-  expect_same(direct_road(bytes), library_road(bytes));
+  expect_same(direct_path(bytes), library_path(bytes));
 }
 
 // Each file in each encoding that can hold its tags.
@@ -364,24 +364,24 @@ std::vector<std::tuple<FileCase, Encoding>> files_and_encodings() {
   return pairs;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEncodings, FilesOnBothRoads, ::testing::ValuesIn(files_and_encodings()),
+INSTANTIATE_TEST_SUITE_P(AllEncodings, FilesOnBothPaths, ::testing::ValuesIn(files_and_encodings()),
                          case_name<FileCase>);
 
-class BytesOnBothRoads : public ::testing::TestWithParam<std::tuple<ByteCase, Encoding>> {};
+class BytesOnBothPaths : public ::testing::TestWithParam<std::tuple<ByteCase, Encoding>> {};
 
-TEST_P(BytesOnBothRoads, RefuseAlike) {
+TEST_P(BytesOnBothPaths, RefuseAlike) {
   const auto& [file, encoding] = GetParam();
   const std::string bytes = file.bytes(encoding.format);
-  expect_same(direct_road(bytes), library_road(bytes));
+  expect_same(direct_path(bytes), library_path(bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEncodings, BytesOnBothRoads,
+INSTANTIATE_TEST_SUITE_P(AllEncodings, BytesOnBothPaths,
                          ::testing::Combine(::testing::ValuesIn(kByteCases),
                                             ::testing::ValuesIn(all_msh_encodings())),
                          case_name<ByteCase>);
 
 // Files whose arrays pass a megabyte, where the reader's arrays and the mesh side's blocks are
-// page blocks (outside the sanitizers) whose unused parts go back to the system: both roads load
+// page blocks (outside the sanitizers) whose unused parts go back to the system: both paths load
 // them, alike. In text and in binary only, since they are large.
 struct LargeCase {
   const char* name;
@@ -393,7 +393,7 @@ void PrintTo(const LargeCase& c, std::ostream* out) {
 }
 
 const LargeCase kLargeFiles[] = {
-    // More than a megabyte of coordinates, which the direct road turns into positions in place.
+    // More than a megabyte of coordinates, which the direct path turns into positions in place.
     {"PastAMegabyteOfCoordinates", [] { return generated(GenTagOrder::Sequential, 1, 1, 35); }},
     // More than a megabyte of 32-bit tags, then a block read again in 64 bits.
     {"LargeNarrowBlockThenAWideOne",
@@ -408,14 +408,14 @@ const LargeCase kLargeFiles[] = {
      }},
 };
 
-class LargeFilesOnBothRoads : public ::testing::TestWithParam<std::tuple<LargeCase, Encoding>> {};
+class LargeFilesOnBothPaths : public ::testing::TestWithParam<std::tuple<LargeCase, Encoding>> {};
 
-TEST_P(LargeFilesOnBothRoads, LoadAlike) {
+TEST_P(LargeFilesOnBothPaths, LoadAlike) {
   const auto& [file, encoding] = GetParam();
   const std::string bytes = write_msh(file.make(), encoding.format);
-  const Outcome direct = direct_road(bytes);
+  const Outcome direct = direct_path(bytes);
   EXPECT_EQ(direct.refusal, "");
-  expect_same(direct, library_road(bytes));
+  expect_same(direct, library_path(bytes));
 }
 
 std::vector<std::tuple<LargeCase, Encoding>> large_files_and_encodings() {
@@ -430,10 +430,10 @@ std::vector<std::tuple<LargeCase, Encoding>> large_files_and_encodings() {
   return pairs;
 }
 
-INSTANTIATE_TEST_SUITE_P(TextAndBinary, LargeFilesOnBothRoads,
+INSTANTIATE_TEST_SUITE_P(TextAndBinary, LargeFilesOnBothPaths,
                          ::testing::ValuesIn(large_files_and_encodings()), case_name<LargeCase>);
 
-// The direct road's builder refuses, as the unstructured one does, numbers that name no point
+// The direct path's builder refuses, as the unstructured one does, numbers that name no point
 // and counts that do not add up to the numbers; it then adds nothing at all.
 TEST(TetrahedronBlocks, RefusedAsTheUnstructuredBuilderRefusesThem) {
   const Position xyz[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
