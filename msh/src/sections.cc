@@ -333,6 +333,23 @@ void mark_sequential_section(MshNodeSection& section) {
 template <class Tag>
 constexpr bool kNarrow = sizeof(Tag) == 4;
 
+// Calls f with an element's node count as a compile-time constant where it is a common one (4:
+// tetrahedra and quadrangles, 3: triangles, 10: second-order tetrahedra), else with 0, so that
+// the loops over an element's tags can be laid out for it.
+template <class F>
+decltype(auto) with_known_nodes(std::uint32_t nodes_per_element, F&& f) {
+  switch (nodes_per_element) {
+    case 4:
+      return f(std::integral_constant<unsigned, 4>{});
+    case 3:
+      return f(std::integral_constant<unsigned, 3>{});
+    case 10:
+      return f(std::integral_constant<unsigned, 10>{});
+    default:
+      return f(std::integral_constant<unsigned, 0>{});
+  }
+}
+
 // A block of n binary elements, each an element tag (read and checked, not kept: nothing reads
 // it) and then `nodes_per_element` node tags, into node_tags. KnownNodes is nodes_per_element
 // where known at compile time (0 where not), so that the loop over an element's tags is laid out
@@ -388,21 +405,10 @@ bool binary_elements(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per_elem
   const char* const start = c.pos();
   std::uint64_t high = 0;
   std::uint64_t above = 0;
-  const char* end = nullptr;
-  switch (nodes_per_element) {
-    case 4:
-      end = copy_binary_elements<C, 4>(start, n, nodes_per_element, node_tags, high, above);
-      break;
-    case 3:
-      end = copy_binary_elements<C, 3>(start, n, nodes_per_element, node_tags, high, above);
-      break;
-    case 10:
-      end = copy_binary_elements<C, 10>(start, n, nodes_per_element, node_tags, high, above);
-      break;
-    default:
-      end = copy_binary_elements<C, 0>(start, n, nodes_per_element, node_tags, high, above);
-      break;
-  }
+  const char* const end = with_known_nodes(nodes_per_element, [&](auto known) {
+    return copy_binary_elements<C, decltype(known)::value>(start, n, nodes_per_element, node_tags,
+                                                           high, above);
+  });
   if (above != 0) {
     wide = true;
     return false;
@@ -458,17 +464,10 @@ bool append_elements(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per_elem
   Tag* const node_tags = tags.data() + base;
   bool read = false;
   if (!c.binary()) {
-    switch (nodes_per_element) {
-      case 4:
-        read = text_elements<Tag, 4>(c, n, nodes_per_element, node_tags, tags, wide);
-        break;
-      case 3:
-        read = text_elements<Tag, 3>(c, n, nodes_per_element, node_tags, tags, wide);
-        break;
-      default:
-        read = text_elements<Tag, 0>(c, n, nodes_per_element, node_tags, tags, wide);
-        break;
-    }
+    read = with_known_nodes(nodes_per_element, [&](auto known) {
+      return text_elements<Tag, decltype(known)::value>(c, n, nodes_per_element, node_tags, tags,
+                                                        wide);
+    });
   } else {
     tags.populate(base, count);
     read = with_codec(c.width(), c.swapped(), [&](auto codec) {

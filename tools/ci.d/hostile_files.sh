@@ -100,18 +100,23 @@ done
 # blocks, empty element blocks, one-point element blocks; text and binary): what the reader keeps
 # per block is a compact record, so tessaly-load (which loads nothing from them) must stay within
 # 4 times the file's size, the mapped file included, plus 8 MB for the program itself.
-tiny_blocks() {  # shape, encoding, block count; the file on standard output
-  perl -e '
+# The start of the perl generators that write text or binary (their second argument, "binary" or
+# "text"): a size value, an int, a real and a line end in that encoding, and the header (data
+# size 8, this machine's byte order).
+encoded_perl='
     use strict; use warnings;
-    my ($shape, $enc, $n) = @ARGV;
     binmode STDOUT;
-    my $bin = $enc eq "binary";
+    our $bin = $ARGV[1] eq "binary";
     sub sz { return $bin ? pack("Q<", $_[0]) : "$_[0] " }
     sub i4 { return $bin ? pack("l<", $_[0]) : "$_[0] " }
     sub rl { return $bin ? pack("d<", $_[0]) : "$_[0] " }
     sub nl { return $bin ? "" : "\n" }
     print $bin ? "\$MeshFormat\n4.1 1 8\n" . pack("l<", 1) . "\n\$EndMeshFormat\n"
                : "\$MeshFormat\n4.1 0 8\n\$EndMeshFormat\n";
+'
+tiny_blocks() {  # shape, encoding, block count; the file on standard output
+  perl -e "$encoded_perl"'
+    my ($shape, $enc, $n) = @ARGV;
     my $end = $bin ? "\n" : "";
     my $block;
     if ($shape =~ /node/) {
@@ -360,18 +365,9 @@ done
 # must load within 20 times the time per byte of a generated mesh of about its size, loaded in
 # the same run (the best of three runs each): the load's time stays proportional to the file.
 many_wide_blocks() {  # shape, encoding; the file on standard output
-  perl -e '
-    use strict; use warnings;
+  perl -e "$encoded_perl"'
     my ($shape, $enc) = @ARGV;
-    binmode STDOUT;
-    my $bin = $enc eq "binary";
-    sub sz { return $bin ? pack("Q<", $_[0]) : "$_[0] " }
-    sub i4 { return $bin ? pack("l<", $_[0]) : "$_[0] " }
-    sub rl { return $bin ? pack("d<", $_[0]) : "$_[0] " }
-    sub nl { return $bin ? "" : "\n" }
     my $wide = 4294967296;
-    print $bin ? "\$MeshFormat\n4.1 1 8\n" . pack("l<", 1) . "\n\$EndMeshFormat\n"
-               : "\$MeshFormat\n4.1 0 8\n\$EndMeshFormat\n";
     print "\$Nodes\n", sz(1), sz(5), sz(1), sz($wide), nl(), i4(3), i4(1), i4(0), sz(5), nl();
     print sz($_), nl() for (1, 2, 3, 4, $wide);
     for my $p ([0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1], [1, 1, 1]) {

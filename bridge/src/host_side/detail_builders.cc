@@ -42,12 +42,9 @@ bool fill_point_numbers(PointNumbers& buffer, const std::uint64_t* indices, std:
   static_assert(sizeof(int) == sizeof(std::int32_t), "host point numbers are 32 bits");
   buffer.clear();
   buffer.reserve(count);
-  RawParts<int> parts = buffer.release();
-  const bool fit = narrow_point_numbers(indices, count, vertex_count,
-                                        reinterpret_cast<std::int32_t*>(parts.data));
-  parts.length = count;
-  buffer = PointNumbers::from_raw_parts(parts);
-  return fit;
+  buffer.set_size(count);  // written just below
+  return narrow_point_numbers(indices, count, vertex_count,
+                              reinterpret_cast<std::int32_t*>(buffer.data()));
 }
 
 // The points appended for one mesh: the block [start, start + count) that the primitive builders

@@ -183,15 +183,14 @@ class PointNumbering {
   template <class Point>
   Vec<Position> gather_with(const Vec<Point>& point_of) const {
     Vec<Position> positions = Vec<Position>::with_capacity(points_);
-    RawParts<Position> parts = positions.release();
+    positions.set_size(points_);
     for (std::uint64_t node = 0; node < point_of.size(); ++node) {
       const Point point = point_of[node];
       if (point != kNone<Point>) {
-        parts.data[point] = index_.coordinates(node);
+        positions[point] = index_.coordinates(node);
       }
     }
-    parts.length = points_;
-    return Vec<Position>::from_raw_parts(parts);
+    return positions;
   }
 
   template <class Point>
@@ -339,9 +338,8 @@ class NumberPlacement {
     if (over_ == Over::WideTags) {
       return take_tags(elements_.wide_tags);
     }
-    RawParts<Out> filled = own_.release();
-    filled.length = count_;
-    return Vec<Out>::from_raw_parts(filled);
+    own_.set_size(count_);  // written through array_
+    return std::move(own_);
   }
 
  private:
@@ -441,10 +439,7 @@ Result<UnstructuredMesh, MshImportError> unstructured_mesh_from_msh(const Parsed
             [numbers](const MshElementBlock&, std::size_t before) { return numbers + before; })) {
       return std::move(*failed);
     }
-    // Written through a pointer; the length follows now that all blocks are in.
-    RawParts<std::uint64_t> filled = tets.point_numbers.release();
-    filled.length = counted.numbers();
-    tets.point_numbers = Vec<std::uint64_t>::from_raw_parts(filled);
+    tets.point_numbers.set_size(counted.numbers());  // written through `numbers`
     tets.positions = numbering.gather_positions();
   }
   return tetrahedron_mesh(std::move(tets));
