@@ -194,16 +194,16 @@ TESSALY_ALWAYS_INLINE bool read_text_real(MshCursor& c, const char*& p, double& 
 bool check_text_node_tags(MshCursor& c, std::uint64_t n, MshNodeRecord& record) {
   std::uint64_t first = 0;
   bool runs = true;
-  TextSizeReader tags(c, c.pos());
-  MSH_TRY(tags.read(n, [&](std::uint64_t k, std::uint64_t tag) {
+  const char* const next = read_text_sizes(c, c.pos(), n, [&](std::uint64_t k, std::uint64_t tag) {
     if (k == 0) {
       first = tag;
       runs = first <= kMaxTag - (n - 1);
     } else {
       runs = runs && tag == first + k;
     }
-  }));
-  c.set_pos(tags.position());
+  });
+  MSH_TRY(next != nullptr);
+  c.set_pos(next);
   record.sequential_tags = runs ? 1 : 0;
   record.tag_or_start = runs ? first : 0;
   return true;
@@ -216,11 +216,13 @@ bool keep_text_node_tags(MshCursor& c, const char* tags_at, std::uint64_t n, Msh
   reserve_block(kept, n);
   std::uint64_t* const out = kept.data() + base;
   const std::uint64_t chunk = text_chunk(1);
-  TextSizeReader tags(c, tags_at);
+  const char* p = tags_at;
   for (std::uint64_t first = 0; first < n; first += chunk) {
     const std::uint64_t count = std::min(chunk, n - first);
     kept.populate(base + first, count);
-    MSH_TRY(tags.read(count, [&](std::uint64_t k, std::uint64_t tag) { out[first + k] = tag; }));
+    p = read_text_sizes(c, p, count,
+                        [&](std::uint64_t k, std::uint64_t tag) { out[first + k] = tag; });
+    MSH_TRY(p != nullptr);
   }
   kept.set_size(base + n);
   record.tag_or_start = base;
@@ -429,28 +431,32 @@ bool text_elements(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per_elemen
   const std::uint32_t nodes = KnownNodes != 0 ? KnownNodes : nodes_per_element;
   const std::uint64_t chunk = text_chunk(nodes);
   const std::size_t base = static_cast<std::size_t>(node_tags - tags.data());
-  TextSizeReader numbers(c, c.pos());
-  std::uint64_t above = 0;
+  const char* p = c.pos();
+  std::uint64_t tags_or = 0;  // every node tag read, or-ed
   for (std::uint64_t first = 0; first < n; first += chunk) {
     const std::uint64_t elements = std::min(chunk, n - first);
     tags.populate(base + first * nodes, elements * nodes);
     for (std::uint64_t i = 0; i < elements; ++i, node_tags += nodes) {
-      // Number 0 is the element's tag.
-      MSH_TRY(numbers.read(1 + std::uint64_t{nodes}, [&](std::uint64_t k, std::uint64_t tag) {
-        if (k != 0) {
-          node_tags[k - 1] = static_cast<Tag>(tag);
-          if constexpr (kNarrow<Tag>) {
-            above |= tag >> 32;
-          }
-        }
-      }));
+      // An element's line: its tag (read and checked, not kept), then its node tags.
+      if constexpr (KnownNodes != 0) {
+        p = read_element_line<KnownNodes>(c, p, node_tags, tags_or);
+      } else {
+        p = read_text_sizes(c, p, 1 + std::uint64_t{nodes},
+                            [&](std::uint64_t k, std::uint64_t tag) {
+                              if (k != 0) {
+                                node_tags[k - 1] = static_cast<Tag>(tag);
+                                tags_or |= tag;
+                              }
+                            });
+      }
+      MSH_TRY(p != nullptr);
     }
-    if (above != 0) {
+    if (kNarrow<Tag> && (tags_or >> 32) != 0) {
       wide = true;
       return false;
     }
   }
-  c.set_pos(numbers.position());
+  c.set_pos(p);
   return true;
 }
 

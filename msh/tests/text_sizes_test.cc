@@ -1,7 +1,7 @@
-// TextSizeReader, the reader's bulk text numbers, against the cursor's general reader: for every
-// text, it gives the values, the end and the refusal (message and place) that reading the
-// numbers one by one with MshCursor::text_number gives, wherever the text lies against its
-// 64-byte windows.
+// The reader's bulk text numbers (read_text_sizes, read_element_line) against the cursor's general
+// reader: for every text, they give the values, the end and the refusal (message and place) that
+// reading the numbers one by one with MshCursor::text_number gives, wherever the text lies
+// against their windows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -54,35 +55,101 @@ Reading one_by_one(const std::string& text, std::uint64_t count) {
 
 Reading in_bulk(const std::string& text, std::uint64_t count) {
   MshCursor c(text.data(), text.size());
-  TextSizeReader reader(c, text.data());
+  const char* p = text.data();
   Reading r;
-  // In reads of one to three values, as the element lines read a line's values at a time.
+  // In reads of one to three values, each going on from where the one before ended.
   for (std::uint64_t done = 0; done < count;) {
     const std::uint64_t part = std::min<std::uint64_t>(count - done, 1 + done % 3);
-    const bool read = reader.read(part, [&](std::uint64_t k, std::uint64_t v) {
+    p = read_text_sizes(c, p, part, [&](std::uint64_t k, std::uint64_t v) {
       EXPECT_EQ(done + k, r.values.size());
       r.values.push_back(v);
     });
-    if (!read) {
+    if (p == nullptr) {
       // What was read before the refusal is handed out as well; the reference stops there too.
       r.error = c.error();
       return r;
     }
     done += part;
   }
-  r.end = reader.position() - text.data();
+  r.end = p - text.data();
   return r;
 }
 
-// `text` read in bulk, after every lead of 0 to 80 blanks (which moves it against the windows)
-// and before a tail of line feeds or of nothing, agrees with the general reader.
+// Element lines of Nodes node tags, as many as the `count` values fill (the last one maybe in
+// part), read line by line: the node tags as Tag, without the element tags. `wide` tells whether
+// the or of the tags read had a bit past 32.
+template <unsigned Nodes, class Tag>
+Reading by_lines(const std::string& text, std::uint64_t count, bool& wide) {
+  MshCursor c(text.data(), text.size());
+  const char* p = text.data();
+  Reading r;
+  std::uint64_t tags_or = 0;
+  for (std::uint64_t line = 0; line * (Nodes + 1) < count; ++line) {
+    Tag node_tags[Nodes];
+    p = read_element_line<Nodes>(c, p, node_tags, tags_or);
+    if (p == nullptr) {
+      r.error = c.error();
+      break;
+    }
+    r.values.insert(r.values.end(), node_tags, node_tags + Nodes);
+  }
+  wide = (tags_or >> 32) != 0;
+  if (p != nullptr) {
+    r.end = p - text.data();
+  }
+  return r;
+}
+
+// The same through the general reader: the node tags of the lines read whole, each cut to Tag.
+// `wide` tells whether any node tag read, in part of a line as well, needs more than 32 bits.
+template <unsigned Nodes, class Tag>
+Reading lines_one_by_one(const std::string& text, std::uint64_t count, bool& wide) {
+  const std::uint64_t lines = (count + Nodes) / (Nodes + 1);
+  const Reading all = one_by_one(text, lines * (Nodes + 1));
+  Reading r;
+  r.end = all.end;
+  r.error = all.error;
+  wide = false;
+  for (std::size_t i = 0; i < all.values.size(); ++i) {
+    const bool node_tag = i % (Nodes + 1) != 0;
+    wide = wide || (node_tag && all.values[i] > 0xFFFFFFFF);
+    if (node_tag && i - i % (Nodes + 1) + Nodes < all.values.size()) {
+      r.values.push_back(static_cast<Tag>(all.values[i]));
+    }
+  }
+  return r;
+}
+
+// Every way of reading `text` agrees with the general reader: the values one after the other,
+// and as element lines of 1 to 4 nodes (32-bit tags) and of 4 nodes (64-bit tags).
+void expect_every_reading_agrees(const std::string& text, std::uint64_t count) {
+  ASSERT_EQ(in_bulk(text, count), one_by_one(text, count));
+  const auto expect_lines_agree = [&](auto nodes, auto tag) {
+    constexpr unsigned kNodes = decltype(nodes)::value;
+    using Tag = decltype(tag);
+    bool wide = false;
+    bool wide_one_by_one = false;
+    ASSERT_EQ((by_lines<kNodes, Tag>(text, count, wide)),
+              (lines_one_by_one<kNodes, Tag>(text, count, wide_one_by_one)))
+        << kNodes << " nodes of " << sizeof(Tag) << " bytes";
+    EXPECT_EQ(wide, wide_one_by_one);
+  };
+  expect_lines_agree(std::integral_constant<unsigned, 1>{}, std::uint32_t{});
+  expect_lines_agree(std::integral_constant<unsigned, 2>{}, std::uint32_t{});
+  expect_lines_agree(std::integral_constant<unsigned, 3>{}, std::uint32_t{});
+  expect_lines_agree(std::integral_constant<unsigned, 4>{}, std::uint32_t{});
+  expect_lines_agree(std::integral_constant<unsigned, 4>{}, std::uint64_t{});
+}
+
+// `text`, after every lead of 0 to 80 blanks (which moves it against the windows) and before a
+// tail of line feeds or of nothing, read in every way, agrees with the general reader.
 void expect_agrees(const std::string& text, std::uint64_t count) {
   for (const std::size_t tail : {std::size_t{0}, std::size_t{100}}) {
     for (std::size_t lead = 0; lead <= 80; ++lead) {
       const std::string padded =
           std::string(lead, lead % 2 == 0 ? ' ' : '\n') + text + std::string(tail, '\n');
-      ASSERT_EQ(in_bulk(padded, count), one_by_one(padded, count))
-          << "lead " << lead << ", tail " << tail;
+      SCOPED_TRACE("lead " + std::to_string(lead) + ", tail " + std::to_string(tail));
+      expect_every_reading_agrees(padded, count);
     }
   }
 }
@@ -129,6 +196,13 @@ std::vector<TextCase> text_cases() {
   std::vector<TextCase> cases = {
       {"ElementLine", "12 1 2 66 4162\n", 5},
       {"TetrahedronLines", "1 1 2 3 4\n2 5 6 7 8\n3 9 10 11 12\n", 15},
+      {"LinesEndedByCarriageReturns", "1 1 2 3 4\r\n2 5 6 7 8\r\n3 9 10 11 12\r\n", 15},
+      {"TwoBlanksInALine", "1 1  2 3 4\n2 5 6 7 8\n", 10},
+      {"ALineOfEightDigitNumbers",
+       "1 " + digits(8) + " " + digits(8) + " " + digits(8) + " " + digits(8) + " " + digits(8) +
+           "\n",
+       6},
+      {"AWideNodeTag", "1 1 2 3 4294967296\n2 5 6 7 8\n", 10},
       {"FewerThanTheText", "1 2 3 4 5 6", 3},
       {"None", "1 2", 0},
       {"TabsAndCarriageReturns", "\t3\t4\r\n5\v6\f7", 5},
@@ -194,7 +268,8 @@ TEST(ReadTextSizes, AgreesOnRandomTexts) {
     }
     const std::uint64_t count = 1 + random() % 40;
     const std::string padded = text + std::string(random() % 2 == 0 ? 0 : 90, '\n');
-    ASSERT_EQ(in_bulk(padded, count), one_by_one(padded, count)) << "text '" << padded << "'";
+    SCOPED_TRACE("text '" + padded + "'");
+    expect_every_reading_agrees(padded, count);
   }
 }
 
