@@ -438,7 +438,7 @@ bool text_elements(MshCursor& c, std::uint64_t n, std::uint32_t nodes_per_elemen
     tags.populate(base + first * nodes, elements * nodes);
     for (std::uint64_t i = 0; i < elements; ++i, node_tags += nodes) {
       // An element's line: its tag (read and checked, not kept), then its node tags.
-      if constexpr (KnownNodes != 0) {
+      if constexpr (kReadsElementLines<KnownNodes>) {
         p = read_element_line<KnownNodes>(c, p, node_tags, tags_or);
       } else {
         p = read_text_sizes(c, p, 1 + std::uint64_t{nodes},

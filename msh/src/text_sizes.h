@@ -206,62 +206,18 @@ TESSALY_ALWAYS_INLINE const char* read_text_sizes(MshCursor& c, const char* p, s
   return p;
 }
 
+// Whether read_element_line takes element lines of Nodes node tags: those whose common form fits
+// its window (1 + Nodes values of up to 8 bytes, each ended by a whitespace byte).
+template <unsigned Nodes>
+constexpr bool kReadsElementLines = Nodes >= 1 && 9 * (1 + Nodes) <= 48;
+
 namespace text_sizes_detail {
 
 #if defined(TESSALY_SSE2)
-// The values of an element line's Nodes node tags in the common form, each given as the 8 bytes
-// from its first digit moved up so that its last digit is the top byte (zeros below), into
-// node_tags: four at a time where Tag is 32 bits wide, else two.
-template <unsigned Nodes, class Tag>
-TESSALY_ALWAYS_INLINE void store_node_tags(const std::uint64_t* words, Tag* node_tags) {
-  unsigned i = 0;
-  if constexpr (sizeof(Tag) == 4) {
-    for (; i + 4 <= Nodes; i += 4) {
-      const __m128i low = two_digits_values(words[i], words[i + 1]);
-      const __m128i high = two_digits_values(words[i + 2], words[i + 3]);
-      // Each value fits 32 bits: the low halves of the four lanes.
-      const __m128i values = _mm_castps_si128(
-          _mm_shuffle_ps(_mm_castsi128_ps(low), _mm_castsi128_ps(high), _MM_SHUFFLE(2, 0, 2, 0)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(node_tags + i), values);
-    }
-  }
-  for (; i + 2 <= Nodes; i += 2) {
-    const __m128i values = two_digits_values(words[i], words[i + 1]);
-    if constexpr (sizeof(Tag) == 4) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(node_tags + i),
-                       _mm_shuffle_epi32(values, _MM_SHUFFLE(3, 1, 2, 0)));
-    } else {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(node_tags + i), values);
-    }
-  }
-  if constexpr (Nodes % 2 != 0) {
-    // A word of zeros has the value 0.
-    node_tags[Nodes - 1] =
-        static_cast<Tag>(_mm_cvtsi128_si32(two_digits_values(words[Nodes - 1], 0)));
-  }
-}
-#endif
-
-// An element's line value by value (read_text_sizes), where it is not of the common form; kept out
-// of the loop over the lines.
-template <unsigned Nodes, class Tag>
-TESSALY_NOINLINE const char* read_element_line_by_value(MshCursor& c, const char* p, Tag* node_tags,
-                                                        std::uint64_t& tags_or) {
-  return read_text_sizes(c, p, 1 + Nodes, [&](std::uint64_t k, std::uint64_t tag) {
-    if (k != 0) {
-      node_tags[k - 1] = static_cast<Tag>(tag);
-      tags_or |= tag;
-    }
-  });
-}
-
-}  // namespace text_sizes_detail
-
-namespace text_sizes_detail {
-
-// Where the window `w` at p starts with an element line of the common form (below): the end of
-// its last value, with its Nodes node tags in `words`, each the 8 bytes from the byte after the
-// value before moved up so that its last digit is the top byte. Else 0.
+// Where the window `w` at p starts with an element line of the common form (see
+// read_element_line): the end of its last value, with its Nodes node tags in `words`, each the 8
+// bytes from the byte after the value before moved up so that its last digit is the top byte.
+// Else 0.
 template <unsigned Nodes>
 TESSALY_ALWAYS_INLINE unsigned common_form_line(const TextWindow& w, const char* p,
                                                 std::uint64_t* words) noexcept {
@@ -296,20 +252,74 @@ TESSALY_ALWAYS_INLINE unsigned common_form_line(const TextWindow& w, const char*
   return stop;
 }
 
+// The values of the node tags that common_form_line found, into node_tags: four at a time where
+// Tag is 32 bits wide, else two.
+template <unsigned Nodes, class Tag>
+TESSALY_ALWAYS_INLINE void store_node_tags(const std::uint64_t* words, Tag* node_tags) {
+  unsigned i = 0;
+  if constexpr (sizeof(Tag) == 4 && Nodes >= 4) {
+    const __m128i low = two_digits_values(words[0], words[1]);
+    const __m128i high = two_digits_values(words[2], words[3]);
+    // Each value fits 32 bits: the low halves of the four lanes.
+    const __m128i values = _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(low), _mm_castsi128_ps(high), _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(node_tags), values);
+    i = 4;
+  }
+  for (; i + 2 <= Nodes; i += 2) {
+    const __m128i values = two_digits_values(words[i], words[i + 1]);
+    if constexpr (sizeof(Tag) == 4) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(node_tags + i),
+                       _mm_shuffle_epi32(values, _MM_SHUFFLE(3, 1, 2, 0)));
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(node_tags + i), values);
+    }
+  }
+  if constexpr (Nodes % 2 != 0) {
+    // A word of zeros has the value 0.
+    node_tags[Nodes - 1] =
+        static_cast<Tag>(_mm_cvtsi128_si32(two_digits_values(words[Nodes - 1], 0)));
+  }
+}
+#endif
+
+// An element's line value by value, through the general reader; kept out of the loop over the
+// lines.
+template <unsigned Nodes, class Tag>
+TESSALY_NOINLINE const char* read_element_line_by_value(MshCursor& c, const char* p, Tag* node_tags,
+                                                        std::uint64_t& tags_or) {
+  c.set_pos(p);
+  std::uint64_t element_tag = 0;
+  if (!c.text_number(element_tag)) {
+    return nullptr;
+  }
+  for (unsigned i = 0; i < Nodes; ++i) {
+    std::uint64_t tag = 0;
+    if (!c.text_number(tag)) {
+      return nullptr;
+    }
+    node_tags[i] = static_cast<Tag>(tag);
+    tags_or |= tag;
+  }
+  return c.pos();
+}
+
 }  // namespace text_sizes_detail
 
 // Reads an element's line from p: its tag (read, so that a malformed one refuses the file, but
 // not kept) and its Nodes node tags into node_tags[0 .. Nodes), each or-ed into `tags_or` (where
 // Tag is 32 bits wide the or tells whether a tag needed more). Returns the position after the
-// line's last value, null on a refusal. The line's common form, an element tag of 1 to 8 digits
-// and node tags of at most 8 bytes each, counting the whitespace before their digits past the
-// one byte that ends the value before, is read as one from the 48 bytes at p (most lines end
-// within them), several node tags at a time (such tags fit 32 bits, and `tags_or` needs nothing
-// of them); any other line, value by value.
+// line's last value, null on a refusal.
+//
+// The line's common form, an element tag of 1 to 8 digits and node tags of at most 8 bytes each
+// (counting any whitespace before their digits past the byte that ends the value before), is
+// read as one from the 48 bytes at p, two or four node tags at a time; such tags fit 32 bits, and
+// `tags_or` needs nothing of them. Any other line, one near the end of the text, or every line
+// where the SIMD paths are off, goes to the general reader value by value.
 template <unsigned Nodes, class Tag>
 TESSALY_ALWAYS_INLINE const char* read_element_line(MshCursor& c, const char* p, Tag* node_tags,
                                                     std::uint64_t& tags_or) {
-  static_assert(Nodes >= 1 && Nodes <= 15, "an element line of at most 16 values");
+  static_assert(kReadsElementLines<Nodes>, "a line of the common form fits the window");
 #if defined(TESSALY_SSE2)
   if (static_cast<std::size_t>(c.end() - p) >= kTextWindowBytes + 16) {
     std::uint64_t words[Nodes];
