@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "block_bytes.h"
+#include "tessaly/platform/system_pages.h"
 
 namespace tessaly {
 namespace {
@@ -53,9 +54,11 @@ std::size_t resident_pages(void* block, std::size_t bytes) {
 }
 
 // A block sized from a count that the data may never fill takes pages only as they are written
-// or asked for; the rest of it costs nothing.
+// or asked for; the rest of it costs nothing. (The block is too small to ask for huge pages,
+// whose first touch would take 2 MiB at once.)
 TEST(PageBlocks, AnUnpopulatedBlockTakesPagesAsTheyAreWrittenOrAskedFor) {
-  constexpr std::size_t kBytes = 8 * kMiB;
+  constexpr std::size_t kBytes = 3 * kMiB;
+  static_assert(kBytes < kHugePagesFrom);
   constexpr std::size_t kPages = kBytes / kPageBlockPageBytes;
   bool zeroed = false;
   char* block = static_cast<char*>(page_block_allocate_unpopulated(kBytes, zeroed));
@@ -68,7 +71,7 @@ TEST(PageBlocks, AnUnpopulatedBlockTakesPagesAsTheyAreWrittenOrAskedFor) {
   page_block_populate(block + kMiB - 1, kMiB + 2);
   EXPECT_EQ(resident_pages(block + kMiB - kPageBlockPageBytes, kMiB + 2 * kPageBlockPageBytes),
             kMiB / kPageBlockPageBytes + 2);
-  EXPECT_LT(resident_pages(block, kBytes), kPages / 4);
+  EXPECT_EQ(resident_pages(block, kBytes), 1 + kMiB / kPageBlockPageBytes + 2);
   EXPECT_TRUE(all_bytes_are(block + 1, kBytes - 1, 0));
   page_block_free(block, kBytes);
 
@@ -281,14 +284,16 @@ TEST(PageBlocks, AnUnpopulatedGrowthTakesPagesAsTheyAreWritten) {
   char* block = static_cast<char*>(allocate(kMiB, zeroed));
   ASSERT_NE(block, nullptr);
   std::memset(block, 3, kMiB);
-  char* grown = static_cast<char*>(page_block_grow_unpopulated(block, kMiB, 9 * kMiB));
+  // Small pages: the grown block is too small to ask for huge ones.
+  static_assert(3 * kMiB < kHugePagesFrom);
+  char* grown = static_cast<char*>(page_block_grow_unpopulated(block, kMiB, 3 * kMiB));
   ASSERT_NE(grown, nullptr);
   EXPECT_TRUE(all_bytes_are(grown, kMiB, 3));
-  EXPECT_EQ(resident_pages(grown + kMiB, 8 * kMiB), 0u);
-  grown[5 * kMiB] = 1;
-  EXPECT_EQ(resident_pages(grown + kMiB, 8 * kMiB), 1u);
-  EXPECT_EQ(page_block_grow_unpopulated(grown, 9 * kMiB, SIZE_MAX), nullptr);
-  page_block_free(grown, 9 * kMiB);
+  EXPECT_EQ(resident_pages(grown + kMiB, 2 * kMiB), 0u);
+  grown[2 * kMiB] = 1;
+  EXPECT_EQ(resident_pages(grown + kMiB, 2 * kMiB), 1u);
+  EXPECT_EQ(page_block_grow_unpopulated(grown, 3 * kMiB, SIZE_MAX), nullptr);
+  page_block_free(grown, 3 * kMiB);
 }
 
 // The statistics follow every way a block is mapped, grown, kept, gathered and given back; the

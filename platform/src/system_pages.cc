@@ -17,10 +17,30 @@ bool system_pages_available() noexcept {
   return true;
 }
 
+namespace {
+
+void ask_for_huge_pages(void* start, std::size_t bytes) noexcept {
+  madvise(start, bytes, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 void* map_pages(std::size_t bytes, bool populate) noexcept {
+  const bool huge = bytes >= kHugePagesFrom;
+  // Pages provided by the mapping itself would be small ones: a large mapping is provided once it
+  // has asked for huge pages.
   void* start = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
-  return start == MAP_FAILED ? nullptr : start;
+                     MAP_PRIVATE | MAP_ANONYMOUS | (populate && !huge ? MAP_POPULATE : 0), -1, 0);
+  if (start == MAP_FAILED) {
+    return nullptr;
+  }
+  if (huge) {
+    ask_for_huge_pages(start, bytes);
+    if (populate) {
+      populate_pages(start, bytes);
+    }
+  }
+  return start;
 }
 
 void unmap_pages(void* start, std::size_t bytes) noexcept {
@@ -29,7 +49,14 @@ void unmap_pages(void* start, std::size_t bytes) noexcept {
 
 void* grow_pages(void* start, std::size_t bytes, std::size_t new_bytes) noexcept {
   void* grown = mremap(start, bytes, new_bytes, MREMAP_MAYMOVE);
-  return grown == MAP_FAILED ? nullptr : grown;
+  if (grown == MAP_FAILED) {
+    return nullptr;
+  }
+  if (new_bytes >= kHugePagesFrom && bytes < kHugePagesFrom) {
+    // The part that was there asked already.
+    ask_for_huge_pages(grown, new_bytes);
+  }
+  return grown;
 }
 
 bool move_pages(void* from, std::size_t bytes, void* to) noexcept {

@@ -13,10 +13,18 @@ namespace tessaly {
 
 constexpr std::size_t kSystemPageBytes = 4096;
 
+// A mapping of at least two huge pages (2 MiB each on x86-64), which holds one whole wherever it
+// lies, asks for them: one fault, one page-table entry and one release per huge page instead of
+// 512, which is most of the cost of memory that is written once and read a few times. The
+// system gives them where it can and where it is set to give them on request (as it is by
+// default), and small pages otherwise. A huge page is provided whole at its first touch.
+constexpr std::size_t kHugePagesFrom = std::size_t{4} << 20;
+
 bool system_pages_available() noexcept;
 
 // `bytes` bytes of fresh pages that read as zero, provided now (`populate`) or as they are first
-// touched; null when the system refuses.
+// touched; null when the system refuses. A large mapping asks for huge pages, and is provided
+// now only where populate_pages can.
 void* map_pages(std::size_t bytes, bool populate) noexcept;
 
 void unmap_pages(void* start, std::size_t bytes) noexcept;
