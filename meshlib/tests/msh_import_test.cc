@@ -16,42 +16,21 @@
 #include "tessaly/msh_gen/generator.h"
 #include "tessaly/pages/page_blocks.h"
 #include "tessaly/testing/expected_tets.h"
+#include "tessaly/testing/gen_files.h"
 
 namespace tessaly {
 namespace {
 
-using Tags = std::vector<std::uint64_t>;
+using testing::tag_run;
+using testing::Tags;
+using testing::with_elements;
+using testing::with_nodes;
+using testing::with_tets;
 constexpr std::uint64_t kMaxTag = std::numeric_limits<std::uint64_t>::max();
 
-// Node i of block b lies at (tag, b, i): a resolved position tells which listing it came from.
+// Where with_nodes puts node i of block b: a resolved position tells which listing it came from.
 Position listed_at(std::uint64_t tag, std::size_t block, std::size_t i) {
   return {static_cast<double>(tag), static_cast<double>(block), static_cast<double>(i)};
-}
-
-GenMesh mesh_with_nodes(const std::vector<Tags>& blocks) {
-  GenMesh mesh;
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
-    GenNodeBlock& block = mesh.node_blocks.emplace_back();
-    block.tags = blocks[b];
-    for (std::size_t i = 0; i < blocks[b].size(); ++i) {
-      const Position at = listed_at(blocks[b][i], b, i);
-      block.coordinates.insert(block.coordinates.end(), at.begin(), at.end());
-    }
-  }
-  return mesh;
-}
-
-void add_elements(GenMesh& mesh, std::int32_t type, std::uint32_t nodes, Tags node_tags) {
-  GenElementBlock& block = mesh.element_blocks.emplace_back();
-  block.element_type = type;
-  block.nodes_per_element = nodes;
-  block.tags.resize(node_tags.size() / nodes);
-  std::iota(block.tags.begin(), block.tags.end(), 1);
-  block.node_tags = std::move(node_tags);
-}
-
-void add_tets(GenMesh& mesh, Tags node_tags) {
-  add_elements(mesh, 4, 4, std::move(node_tags));
 }
 
 ParsedMsh parse(const GenMesh& mesh) {
@@ -67,12 +46,6 @@ ParsedMsh parse(const GenMesh& mesh) {
 template <class T>
 std::vector<T> to_vector(const Vec<T>& v) {
   return std::vector<T>(v.begin(), v.end());
-}
-
-Tags tag_run(std::uint64_t first, std::uint64_t count) {
-  Tags tags(count);
-  std::iota(tags.begin(), tags.end(), first);
-  return tags;
 }
 
 // ---- node tag resolution ---------------------------------------------------------------------
@@ -109,7 +82,7 @@ std::optional<Position> resolve(const MshNodeIndex& index, std::uint64_t tag) {
 }
 
 TEST_P(ResolveNodeTag, NamesTheNodeListedWithTheTag) {
-  const ParsedMsh parsed = parse(mesh_with_nodes(GetParam().blocks));
+  const ParsedMsh parsed = parse(with_nodes(GetParam().blocks));
   ASSERT_TRUE(parsed.nodes.has_value());
   const MshNodeIndex index(*parsed.nodes);
   for (const Expect& e : GetParam().expect) {
@@ -297,7 +270,7 @@ TEST(MshNodeIndex, SizeFollowsTheNodeCountNotTheTagValues) {
       {tag_run(1, 1000), {1000000}},          {tag_run(kMaxTag - 99, 100)},
   };
   for (const auto& blocks : sections) {
-    const ParsedMsh parsed = parse(mesh_with_nodes(blocks));
+    const ParsedMsh parsed = parse(with_nodes(blocks));
     ASSERT_TRUE(parsed.nodes.has_value());
     const MshNodeIndex index(*parsed.nodes);
     std::uint64_t listed = 0;
@@ -316,7 +289,7 @@ TEST(MshNodeIndex, SizeFollowsTheNodeCountNotTheTagValues) {
 }
 
 TEST(MshNodeIndex, DifferentTagsHaveDifferentSlots) {
-  const ParsedMsh parsed = parse(mesh_with_nodes({{10, 20, 30, 20}, {40, 10}}));
+  const ParsedMsh parsed = parse(with_nodes({{10, 20, 30, 20}, {40, 10}}));
   ASSERT_TRUE(parsed.nodes.has_value());
   const MshNodeIndex index(*parsed.nodes);
   std::map<std::uint64_t, std::uint64_t> tag_of_node;
@@ -433,8 +406,8 @@ void expect_no_cells(const UnstructuredMesh& mesh) {
 }
 
 TEST(UnstructuredMeshFromMsh, NumbersPointsInOrderOfFirstReference) {
-  GenMesh file = mesh_with_nodes({{3, 7, 9, 11}});
-  add_tets(file, {7, 3, 9, 7, 9, 3, 7, 3});
+  GenMesh file = with_nodes({{3, 7, 9, 11}});
+  with_tets(file, {7, 3, 9, 7, 9, 3, 7, 3});
   const UnstructuredMesh mesh = convert_both(file);
 
   EXPECT_EQ(to_vector(mesh.positions),
@@ -454,8 +427,8 @@ TEST(UnstructuredMeshFromMsh, NumbersPointsInOrderOfFirstReference) {
 // The owned paths move each node to the place of its point number, in place: long cycles of
 // moves, a node no tetrahedron names in between, and one that stays where it is.
 TEST(UnstructuredMeshFromMsh, PointsTakeTheirNodesAlongCyclesOfMoves) {
-  GenMesh file = mesh_with_nodes({tag_run(1, 4), tag_run(5, 4)});
-  add_tets(file, {8, 1, 7, 2, 6, 3, 5, 8});
+  GenMesh file = with_nodes({tag_run(1, 4), tag_run(5, 4)});
+  with_tets(file, {8, 1, 7, 2, 6, 3, 5, 8});
   const UnstructuredMesh mesh = convert_both(file);
   EXPECT_EQ(to_vector(mesh.positions),
             (std::vector<Position>{listed_at(8, 1, 3), listed_at(1, 0, 0), listed_at(7, 1, 2),
@@ -468,11 +441,11 @@ TEST(UnstructuredMeshFromMsh, TagsPast32BitsInAnyBlock) {
   constexpr std::uint64_t kBig = (std::uint64_t{1} << 40) + 7;
   for (const bool big_first : {true, false}) {
     SCOPED_TRACE(big_first ? "64-bit tags first" : "32-bit tags first");
-    GenMesh file = mesh_with_nodes({{3, kBig, 9, 11}});
+    GenMesh file = with_nodes({{3, kBig, 9, 11}});
     const Tags big = {kBig, 3, 9, 11};
     const Tags small = {11, 9, 3, 3};
-    add_tets(file, big_first ? big : small);
-    add_tets(file, big_first ? small : big);
+    with_tets(file, big_first ? big : small);
+    with_tets(file, big_first ? small : big);
     const ParsedMsh parsed = parse(file);
     ASSERT_TRUE(parsed.elements.has_value());
     EXPECT_EQ(parsed.elements->blocks()[0].node_tags.narrow(), !big_first);
@@ -484,13 +457,13 @@ TEST(UnstructuredMeshFromMsh, TagsPast32BitsInAnyBlock) {
 }
 
 TEST(UnstructuredMeshFromMsh, OneCellBlockPerTetrahedronBlockThatHoldsElements) {
-  GenMesh file = mesh_with_nodes({{1, 2, 3}, {4, 5, 6, 7, 8}});
-  add_elements(file, 15, 1, {8});
-  add_tets(file, {1, 2, 3, 4});
-  add_elements(file, 2, 3, {6, 7, 8});
-  add_tets(file, {});
-  add_elements(file, 11, 10, tag_run(1, 10));
-  add_tets(file, {4, 5, 1, 2, 5, 4, 3, 1});
+  GenMesh file = with_nodes({{1, 2, 3}, {4, 5, 6, 7, 8}});
+  with_elements(file, 15, 1, {8});
+  with_tets(file, {1, 2, 3, 4});
+  with_elements(file, 2, 3, {6, 7, 8});
+  with_tets(file, {});
+  with_elements(file, 11, 10, tag_run(1, 10));
+  with_tets(file, {4, 5, 1, 2, 5, 4, 3, 1});
   const UnstructuredMesh mesh = convert_both(file);
 
   EXPECT_EQ(to_vector(mesh.positions),
@@ -505,8 +478,8 @@ TEST(UnstructuredMeshFromMsh, OneCellBlockPerTetrahedronBlockThatHoldsElements) 
 
 TEST(UnstructuredMeshFromMsh, ResolvesDenseTagsListedOutOfFileOrder) {
   // Tags 1 to 8, the second block first: a position-counting rule would swap the two halves.
-  GenMesh file = mesh_with_nodes({{5, 6, 8, 7}, {1, 2, 3, 4}});
-  add_tets(file, {1, 5, 7, 8});
+  GenMesh file = with_nodes({{5, 6, 8, 7}, {1, 2, 3, 4}});
+  with_tets(file, {1, 5, 7, 8});
   const UnstructuredMesh mesh = convert_both(file);
   EXPECT_EQ(to_vector(mesh.positions),
             (std::vector<Position>{listed_at(1, 1, 0), listed_at(5, 0, 0), listed_at(7, 0, 3),
@@ -514,16 +487,16 @@ TEST(UnstructuredMeshFromMsh, ResolvesDenseTagsListedOutOfFileOrder) {
 }
 
 TEST(UnstructuredMeshFromMsh, ATetrahedronMayRepeatANode) {
-  GenMesh file = mesh_with_nodes({{1, 2}});
-  add_tets(file, {2, 2, 1, 2});
+  GenMesh file = with_nodes({{1, 2}});
+  with_tets(file, {2, 2, 1, 2});
   const UnstructuredMesh mesh = convert_both(file);
   EXPECT_EQ(to_vector(mesh.cells.indices), (Tags{0, 0, 1, 0}));
   EXPECT_EQ(mesh.positions.size(), 2u);
 }
 
 TEST(UnstructuredMeshFromMsh, IgnoresTheNodeSectionHeader) {
-  GenMesh file = mesh_with_nodes({{10, 20, 30, 40}});
-  add_tets(file, {40, 30, 20, 10});
+  GenMesh file = with_nodes({{10, 20, 30, 40}});
+  with_tets(file, {40, 30, 20, 10});
   ParsedMsh parsed = parse(file);
   ASSERT_TRUE(parsed.nodes.has_value());
   const UnstructuredMesh honest = convert(parsed);
@@ -551,23 +524,23 @@ TEST_P(NoTetrahedra, GiveAMeshWithoutPointsAndCells) {
 }
 
 GenMesh with_elements(std::int32_t type, std::uint32_t nodes, const Tags& node_tags) {
-  GenMesh file = mesh_with_nodes({tag_run(1, 10)});
-  add_elements(file, type, nodes, node_tags);
+  GenMesh file = with_nodes({tag_run(1, 10)});
+  with_elements(file, type, nodes, node_tags);
   return file;
 }
 
 GenMesh with_empty_tet_blocks() {
-  GenMesh file = mesh_with_nodes({tag_run(1, 4)});
-  add_tets(file, {});
-  add_elements(file, 2, 3, {1, 2, 3});
-  add_tets(file, {});
+  GenMesh file = with_nodes({tag_run(1, 4)});
+  with_tets(file, {});
+  with_elements(file, 2, 3, {1, 2, 3});
+  with_tets(file, {});
   return file;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NoTetrahedra,
     ::testing::Values(
-        NoCellsCase{"NoElementBlocks", mesh_with_nodes({{1, 2, 3}})},
+        NoCellsCase{"NoElementBlocks", with_nodes({{1, 2, 3}})},
         NoCellsCase{"TrianglesOnly", with_elements(2, 3, {1, 2, 3, 3, 2, 4})},
         NoCellsCase{"SecondOrderTetrahedraOnly", with_elements(11, 10, tag_run(1, 10))},
         NoCellsCase{"EmptyTetrahedronBlocks", with_empty_tet_blocks()},
@@ -576,8 +549,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NoCellsCase>& info) { return info.param.name; });
 
 TEST(UnstructuredMeshFromMsh, FailsWithoutANodeOrAnElementSection) {
-  GenMesh file = mesh_with_nodes({{1, 2, 3, 4}});
-  add_tets(file, {1, 2, 3, 4});
+  GenMesh file = with_nodes({{1, 2, 3, 4}});
+  with_tets(file, {1, 2, 3, 4});
   ParsedMsh no_nodes = parse(file);
   no_nodes.nodes.reset();
   const std::string nodes_missing = "the file has no $Nodes section";
@@ -595,8 +568,8 @@ TEST(UnstructuredMeshFromMsh, FailsWithoutANodeOrAnElementSection) {
 // The load's form reads a missing section as an empty one: without nodes, the first tag is
 // unlisted; without elements, there are no tetrahedra.
 TEST(MshTetrahedraFromOwnedMsh, ReadsAMissingSectionAsEmpty) {
-  GenMesh file = mesh_with_nodes({{1, 2, 3, 4}});
-  add_tets(file, {2, 1, 3, 4});
+  GenMesh file = with_nodes({{1, 2, 3, 4}});
+  with_tets(file, {2, 1, 3, 4});
   ParsedMsh no_nodes = parse(file);
   no_nodes.nodes.reset();
   EXPECT_EQ(message_of(msh_tetrahedra_from_owned_msh(std::move(no_nodes))), unlisted_tag(1, 1, 2));
@@ -619,10 +592,10 @@ TEST(UnstructuredMeshFromMsh, FailsOnAnUnlistedTagInBlocksOfBothWidths) {
   constexpr std::uint64_t kBig = (std::uint64_t{1} << 40) + 7;
   for (const bool in_big : {true, false}) {
     SCOPED_TRACE(in_big ? "in the 64-bit block" : "in a 32-bit block after it");
-    GenMesh file = mesh_with_nodes({{3, kBig, 9, 11}});
-    add_tets(file, {11, 9, 3, 3});
-    add_tets(file, in_big ? Tags{kBig, 3, 9, kBig + 1} : Tags{kBig, 3, 9, 11});
-    add_tets(file, in_big ? Tags{3, 9, 11, 3} : Tags{3, 9, 11, 12});
+    GenMesh file = with_nodes({{3, kBig, 9, 11}});
+    with_tets(file, {11, 9, 3, 3});
+    with_tets(file, in_big ? Tags{kBig, 3, 9, kBig + 1} : Tags{kBig, 3, 9, 11});
+    with_tets(file, in_big ? Tags{3, 9, 11, 3} : Tags{3, 9, 11, 12});
     expect_both_fail(file, unlisted_tag(1, in_big ? 2 : 3, in_big ? kBig + 1 : 12), "");
   }
 }
@@ -642,8 +615,8 @@ TEST(UnstructuredMeshFromMsh, FailsOnATagThatNoNodeBlockLists) {
       {{{1, 2, 3, 4}, {}}, {1, 2, 3, 4, 4, 3, 2, 6}, 2, 6},  // in the second tetrahedron
   };
   for (const Case& c : cases) {
-    GenMesh file = mesh_with_nodes(c.nodes);
-    add_tets(file, c.tets);
+    GenMesh file = with_nodes(c.nodes);
+    with_tets(file, c.tets);
     expect_both_fail(file, unlisted_tag(c.tetrahedron, 1, c.tag), std::to_string(c.tets[3]));
   }
 }
@@ -654,11 +627,11 @@ TEST(UnstructuredMeshFromMsh, FailsOnATagThatNoNodeBlockLists) {
 // into point numbers at its start, is the direct form's list of numbers (32-bit tags hold 32-bit
 // numbers); the element blocks of other types around it are left out as ever.
 TEST(UnstructuredMeshFromOwnedMsh, TheOnlyTetrahedronBlocksArrayBecomesThePointNumbers) {
-  GenMesh file = mesh_with_nodes({{3, 7, 9, 11}, {12}});
-  add_elements(file, 1, 2, {3, 12});
-  add_tets(file, {7, 3, 9, 7, 9, 3, 7, 3, 11, 12, 3, 9});
-  add_elements(file, 2, 3, {3, 7, 12});
-  add_tets(file, {});
+  GenMesh file = with_nodes({{3, 7, 9, 11}, {12}});
+  with_elements(file, 1, 2, {3, 12});
+  with_tets(file, {7, 3, 9, 7, 9, 3, 7, 3, 11, 12, 3, 9});
+  with_elements(file, 2, 3, {3, 7, 12});
+  with_tets(file, {});
   ParsedMsh parsed = parse(file);
   ASSERT_TRUE(parsed.elements.has_value());
   ASSERT_TRUE(parsed.elements->blocks()[1].node_tags.narrow());
@@ -719,13 +692,13 @@ TEST(UnstructuredMeshFromOwnedMsh, ALargeBlockChangesHandsAndIsFreedByTheMesh) {
 // rewritten or in a later block, fails the owned conversion as it fails the read-only one.
 TEST(UnstructuredMeshFromOwnedMsh, FailsOnAnUnlistedTagAfterRewritingPartOfTheBlocks) {
   for (const std::size_t at : {0, 5, 11, 12, 17}) {
-    GenMesh file = mesh_with_nodes({tag_run(1, 8)});
-    add_elements(file, 2, 3, {1, 2, 3});
+    GenMesh file = with_nodes({tag_run(1, 8)});
+    with_elements(file, 2, 3, {1, 2, 3});
     Tags tets = {1, 2, 3, 4, 5, 6, 7, 8, 8, 7, 6, 5, 4, 3, 2, 1, 8, 6, 4, 2};
     tets[at] = 9;
-    add_tets(file, Tags(tets.begin(), tets.begin() + 12));
-    add_elements(file, 1, 2, {7, 8});
-    add_tets(file, Tags(tets.begin() + 12, tets.end()));
+    with_tets(file, Tags(tets.begin(), tets.begin() + 12));
+    with_elements(file, 1, 2, {7, 8});
+    with_tets(file, Tags(tets.begin() + 12, tets.end()));
     // Three tetrahedra in the second element block, two in the fourth.
     const std::uint64_t block = at < 12 ? 2 : 4;
     const std::uint64_t tetrahedron = (at < 12 ? at : at - 12) / 4 + 1;

@@ -25,6 +25,8 @@
 namespace tessaly {
 namespace {
 
+using testing::generated;
+using testing::tag_run;
 using testing::Tags;
 using testing::with_elements;
 using testing::with_tets;
@@ -147,17 +149,6 @@ void expect_same(const Outcome& direct, const Outcome& library) {
 }
 
 // ---- files -----------------------------------------------------------------------------------
-
-GenMesh generated(GenTagOrder order, std::uint32_t node_blocks, std::uint32_t tet_blocks,
-                  std::uint32_t cells = 2) {
-  GenOptions options;
-  options.cells_per_side = cells;
-  options.node_tags = order;
-  options.node_blocks = node_blocks;
-  options.tet_blocks = tet_blocks;
-  options.other_elements = true;
-  return generate_tet_mesh(options);
-}
 
 // Node blocks as testing::with_nodes makes them, but node i of block b lies at (0.1 tag, b,
 // -1.5): positions that single precision does not hold exactly, narrowed by both paths.

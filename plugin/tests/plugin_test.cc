@@ -31,6 +31,8 @@ using tessaly::GenMesh;
 using tessaly::GenOptions;
 using tessaly::GenTagOrder;
 using tessaly::MshFormat;
+using tessaly::testing::generated;
+using tessaly::testing::tag_run;
 using tessaly::testing::Tags;
 using tessaly::testing::with_elements;
 using tessaly::testing::with_nodes;
@@ -228,24 +230,6 @@ GA_Detail::IOStatus load(GEO_IOTranslator& translator, GU_Detail& detail,
 }
 
 // ---- files -----------------------------------------------------------------------------------
-
-GenMesh generated(GenTagOrder order, std::uint32_t node_blocks, std::uint32_t tet_blocks) {
-  GenOptions options;
-  options.cells_per_side = 2;
-  options.node_tags = order;
-  options.node_blocks = node_blocks;
-  options.tet_blocks = tet_blocks;
-  options.other_elements = true;
-  return tessaly::generate_tet_mesh(options);
-}
-
-Tags tag_run(std::uint64_t first, std::uint64_t count) {
-  Tags tags(count);
-  for (std::uint64_t i = 0; i < count; ++i) {
-    tags[i] = first + i;
-  }
-  return tags;
-}
 
 GenMesh first_reference_order() {
   GenMesh mesh = with_nodes({{3, 7, 9, 11}});

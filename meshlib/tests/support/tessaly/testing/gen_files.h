@@ -49,4 +49,26 @@ inline GenMesh& with_tets(GenMesh& mesh, Tags node_tags) {
   return with_elements(mesh, 4, 4, std::move(node_tags));
 }
 
+// The tags first, first + 1, ..., count of them.
+inline Tags tag_run(std::uint64_t first, std::uint64_t count) {
+  Tags tags(count);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    tags[i] = first + i;
+  }
+  return tags;
+}
+
+// msh-gen's cube of `cells` cells a side, its node tags in `order`, over that many node and
+// tetrahedron blocks, with blocks of other element types beside them.
+inline GenMesh generated(GenTagOrder order, std::uint32_t node_blocks, std::uint32_t tet_blocks,
+                         std::uint32_t cells = 2) {
+  GenOptions options;
+  options.cells_per_side = cells;
+  options.node_tags = order;
+  options.node_blocks = node_blocks;
+  options.tet_blocks = tet_blocks;
+  options.other_elements = true;
+  return generate_tet_mesh(options);
+}
+
 }  // namespace tessaly::testing
