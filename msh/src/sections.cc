@@ -331,7 +331,8 @@ void mark_sequential_section(MshNodeSection& section) {
 
 // An element block's node tags are stored as Tag: 32 bits first, and 64 where a tag does not fit
 // them (the block is then read again, see read_element_tags). While reading into 32 bits, the
-// bits of every tag above them are or-ed into `above`, which tells the block needs 64 after all.
+// bits of every tag above them are or-ed together (`above` in the binary read, the high half of
+// `tags_or` in the text one), which tells the block needs 64 after all.
 template <class Tag>
 constexpr bool kNarrow = sizeof(Tag) == 4;
 
