@@ -82,9 +82,12 @@ TEST(PageBlocks, AnUnpopulatedBlockTakesPagesAsTheyAreWrittenOrAskedFor) {
 }
 
 // A discarded range gives back exactly the pages that lie wholly inside it: the page where it
-// starts keeps its bytes, and the rest of the block reads as zero, still writable.
+// starts keeps its bytes, and the rest of the block reads as zero, still writable. (The block is
+// too small to ask for huge pages: in a range that asked, the system may at any time fill a
+// partly given back 2 MiB page again to make it whole, so what is resident there is its choice.)
 TEST(PageBlocks, ADiscardedRangeGivesBackTheWholePagesInsideIt) {
-  constexpr std::size_t kBytes = 4 * kMiB;
+  constexpr std::size_t kBytes = 3 * kMiB;
+  static_assert(kBytes < kHugePagesFrom);
   bool zeroed = false;
   char* block = static_cast<char*>(allocate(kBytes, zeroed));
   ASSERT_NE(block, nullptr);

@@ -42,7 +42,9 @@ bool move_pages(void* from, std::size_t bytes, void* to) noexcept;
 // older kernels refuse it, and the pages then come on first touch).
 void populate_pages(void* start, std::size_t bytes) noexcept;
 
-// Gives back the pages of [start, start + bytes); they read as zero when next touched.
+// Gives back the pages of [start, start + bytes); they read as zero when next touched. Where a
+// mapping asked for huge pages, the system may later fill a partly given back huge page again
+// (with zeros) to make it whole: at most one huge page at each end of the range.
 void discard_pages(void* start, std::size_t bytes) noexcept;
 
 }  // namespace tessaly
