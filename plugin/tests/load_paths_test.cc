@@ -25,7 +25,11 @@
 namespace tessaly {
 namespace {
 
+using testing::case_name;
+using testing::FileCase;
+using testing::files_and_encodings;
 using testing::generated;
+using testing::generated_files_then;
 using testing::tag_run;
 using testing::Tags;
 using testing::with_elements;
@@ -167,18 +171,7 @@ GenMesh with_nodes(const std::vector<Tags>& blocks) {
 
 constexpr std::uint64_t kTwoTo32 = std::uint64_t{1} << 32;
 
-struct FileCase {
-  const char* name;
-  GenMesh (*make)();
-  bool wide_tags = false;  // tags of 2^32 and above: only in encodings of 8 bytes or more
-};
-
 const FileCase kFiles[] = {
-    {"Sequential", [] { return generated(GenTagOrder::Sequential, 1, 1); }},
-    {"SequentialOverBlocks", [] { return generated(GenTagOrder::Sequential, 3, 3); }},
-    {"Shuffled", [] { return generated(GenTagOrder::Shuffled, 2, 2); }},
-    {"BlocksReversed", [] { return generated(GenTagOrder::BlocksReversed, 3, 1); }},
-    {"Sparse", [] { return generated(GenTagOrder::Sparse, 2, 3); }},
     // Many blocks of small cells: the first block's numbers hold fewer than all blocks need.
     {"SmallFirstBlock",
      [] {
@@ -297,10 +290,6 @@ struct ByteCase {
 };
 
 // How the tables show a case: by its name.
-void PrintTo(const FileCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
 void PrintTo(const ByteCase& c, std::ostream* out) {
   *out << c.name;
 }
@@ -329,11 +318,6 @@ const ByteCase kByteCases[] = {
 
 using Encoding = MshEncoding;
 
-template <class Case>
-std::string case_name(const ::testing::TestParamInfo<std::tuple<Case, Encoding>>& info) {
-  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-}
-
 class FilesOnBothPaths : public ::testing::TestWithParam<std::tuple<FileCase, Encoding>> {};
 
 TEST_P(FilesOnBothPaths, GiveTheSameDetail) {
@@ -342,20 +326,9 @@ TEST_P(FilesOnBothPaths, GiveTheSameDetail) {
   expect_same(direct_path(bytes), library_path(bytes));
 }
 
-// Each file in each encoding that can hold its tags.
-std::vector<std::tuple<FileCase, Encoding>> files_and_encodings() {
-  std::vector<std::tuple<FileCase, Encoding>> pairs;
-  for (const FileCase& file : kFiles) {
-    for (const Encoding& encoding : all_msh_encodings()) {
-      if (!file.wide_tags || !encoding.format.binary || encoding.format.data_size >= 8) {
-        pairs.emplace_back(file, encoding);
-      }
-    }
-  }
-  return pairs;
-}
-
-INSTANTIATE_TEST_SUITE_P(AllEncodings, FilesOnBothPaths, ::testing::ValuesIn(files_and_encodings()),
+INSTANTIATE_TEST_SUITE_P(AllEncodings, FilesOnBothPaths,
+                         ::testing::ValuesIn(files_and_encodings(generated_files_then(kFiles),
+                                                                 all_msh_encodings())),
                          case_name<FileCase>);
 
 class BytesOnBothPaths : public ::testing::TestWithParam<std::tuple<ByteCase, Encoding>> {};

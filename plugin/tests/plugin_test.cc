@@ -30,8 +30,12 @@ namespace {
 using tessaly::GenMesh;
 using tessaly::GenOptions;
 using tessaly::GenTagOrder;
+using tessaly::MshEncoding;
 using tessaly::MshFormat;
-using tessaly::testing::generated;
+using tessaly::testing::case_name;
+using tessaly::testing::FileCase;
+using tessaly::testing::files_and_encodings;
+using tessaly::testing::generated_files_then;
 using tessaly::testing::tag_run;
 using tessaly::testing::Tags;
 using tessaly::testing::with_elements;
@@ -292,18 +296,7 @@ GenMesh long_digits_before_a_wide_tag() {
   return mesh;
 }
 
-struct FileCase {
-  const char* name;
-  GenMesh (*make)();
-  bool wide_tags = false;  // tags of 2^32 and above: not in binary files of 4-byte sizes
-};
-
 const FileCase kFiles[] = {
-    {"Sequential", [] { return generated(GenTagOrder::Sequential, 1, 1); }},
-    {"SequentialOverBlocks", [] { return generated(GenTagOrder::Sequential, 3, 3); }},
-    {"Shuffled", [] { return generated(GenTagOrder::Shuffled, 2, 2); }},
-    {"BlocksReversed", [] { return generated(GenTagOrder::BlocksReversed, 3, 1); }},
-    {"Sparse", [] { return generated(GenTagOrder::Sparse, 2, 3); }},
     {"DenseTagsOutOfOrder", dense_tags_out_of_order},
     {"FirstReferenceOrder", first_reference_order},
     {"UnusedNodes", unused_nodes},
@@ -315,28 +308,16 @@ const FileCase kFiles[] = {
     {"LongDigitsBeforeAWideTag", long_digits_before_a_wide_tag, true},
 };
 
-struct Encoding {
-  const char* name;
-  MshFormat format;
-};
-
-// How the tables show their cases and encodings: by name.
-void PrintTo(const FileCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-void PrintTo(const Encoding& e, std::ostream* out) {
-  *out << e.name;
-}
-
-const Encoding kEncodings[] = {
+// Text, and binary in this machine's byte order and in the other (with 8- and 4-byte sizes).
+const std::vector<MshEncoding> kEncodings = {
     {"Text", {false, 8, false}},
-    {"Binary", {true, 8, false}},
-    {"BinarySwapped", {true, 8, true}},
-    {"Binary4Swapped", {true, 4, true}},
+    {"Binary8", {true, 8, false}},
+    {"Swapped8", {true, 8, true}},
+    {"Swapped4", {true, 4, true}},
 };
 
-class Loads : public Plugin, public ::testing::WithParamInterface<std::tuple<FileCase, Encoding>> {
+class Loads : public Plugin,
+              public ::testing::WithParamInterface<std::tuple<FileCase, MshEncoding>> {
  protected:
   GenMesh file() const { return std::get<0>(GetParam()).make(); }
   std::string bytes() const { return tessaly::write_msh(file(), std::get<1>(GetParam()).format); }
@@ -374,24 +355,10 @@ TEST_P(Loads, ADuplicateLoadsTheSame) {
   expect_same(snapshot(by_copy), snapshot(by_source));
 }
 
-// Each file in each encoding that can hold its tags.
-std::vector<std::tuple<FileCase, Encoding>> files_and_encodings() {
-  std::vector<std::tuple<FileCase, Encoding>> pairs;
-  for (const FileCase& file : kFiles) {
-    for (const Encoding& encoding : kEncodings) {
-      if (!file.wide_tags || !encoding.format.binary || encoding.format.data_size >= 8) {
-        pairs.emplace_back(file, encoding);
-      }
-    }
-  }
-  return pairs;
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, Loads, ::testing::ValuesIn(files_and_encodings()),
-                         [](const ::testing::TestParamInfo<std::tuple<FileCase, Encoding>>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, Loads,
+                         ::testing::ValuesIn(files_and_encodings(generated_files_then(kFiles),
+                                                                 kEncodings)),
+                         case_name<FileCase>);
 
 TEST_F(Plugin, NumbersPointsInOrderOfFirstReference) {
   GU_Detail detail;
@@ -544,7 +511,7 @@ void PrintTo(const RefusalCase& c, std::ostream* out) {
 }
 
 class Refusals : public Plugin,
-                 public ::testing::WithParamInterface<std::tuple<RefusalCase, Encoding>> {};
+                 public ::testing::WithParamInterface<std::tuple<RefusalCase, MshEncoding>> {};
 
 TEST_P(Refusals, FailAndLeaveTheDetailAsItWasWithOneErrorThatSaysWhy) {
   GU_Detail detail;
@@ -562,12 +529,10 @@ TEST_P(Refusals, FailAndLeaveTheDetailAsItWasWithOneErrorThatSaysWhy) {
             "error: " + (refusal.message_in ? refusal.message_in(format) : refusal.message));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, Refusals,
-    ::testing::Combine(::testing::ValuesIn(kRefusals), ::testing::ValuesIn(kEncodings)),
-    [](const ::testing::TestParamInfo<std::tuple<RefusalCase, Encoding>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, Refusals,
+                         ::testing::Combine(::testing::ValuesIn(kRefusals),
+                                            ::testing::ValuesIn(kEncodings)),
+                         case_name<RefusalCase>);
 
 // ---- usable files without tetrahedra ----------------------------------------------------------
 
@@ -622,9 +587,9 @@ void PrintTo(const NoTetrahedraCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class NoTetrahedra : public Plugin,
-                     public ::testing::WithParamInterface<std::tuple<NoTetrahedraCase, Encoding>> {
-};
+class NoTetrahedra
+    : public Plugin,
+      public ::testing::WithParamInterface<std::tuple<NoTetrahedraCase, MshEncoding>> {};
 
 TEST_P(NoTetrahedra, LoadNothingAndLeaveOneWarningWithWhatWasReadPast) {
   GU_Detail detail;
@@ -639,12 +604,10 @@ TEST_P(NoTetrahedra, LoadNothingAndLeaveOneWarningWithWhatWasReadPast) {
                                      std::string(std::get<0>(GetParam()).warning)});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, NoTetrahedra,
-    ::testing::Combine(::testing::ValuesIn(kWithoutTetrahedra), ::testing::ValuesIn(kEncodings)),
-    [](const ::testing::TestParamInfo<std::tuple<NoTetrahedraCase, Encoding>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, NoTetrahedra,
+                         ::testing::Combine(::testing::ValuesIn(kWithoutTetrahedra),
+                                            ::testing::ValuesIn(kEncodings)),
+                         case_name<NoTetrahedraCase>);
 
 // ---- streams ---------------------------------------------------------------------------------
 

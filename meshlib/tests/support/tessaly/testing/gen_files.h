@@ -1,14 +1,21 @@
 // Small MSH files described block by block, for the tests of the import and of the plug-in's
 // load: node blocks whose positions tell which listing a node came from, and element blocks of
-// any type with element tags 1, 2, ... in each block.
+// any type with element tags 1, 2, ... in each block; and the files and encodings of the tables
+// of cases that load them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tessaly/msh_gen/generator.h"
+#include "tessaly/msh_gen/msh_writer.h"
 
 namespace tessaly::testing {
 
@@ -69,6 +76,53 @@ inline GenMesh generated(GenTagOrder order, std::uint32_t node_blocks, std::uint
   options.tet_blocks = tet_blocks;
   options.other_elements = true;
   return generate_tet_mesh(options);
+}
+
+// A file of a table of cases, by name. One with `wide_tags` (2^32 and above) goes only into the
+// encodings that can hold them: text, and binary of 8-byte sizes or more.
+struct FileCase {
+  const char* name;
+  GenMesh (*make)();
+  bool wide_tags = false;
+};
+
+inline void PrintTo(const FileCase& file, std::ostream* out) {
+  *out << file.name;
+}
+
+// A load's table of files: msh-gen's cube in each tag order, over one block or several, then
+// `files`.
+template <std::size_t N>
+std::vector<FileCase> generated_files_then(const FileCase (&files)[N]) {
+  std::vector<FileCase> all = {
+      {"Sequential", [] { return generated(GenTagOrder::Sequential, 1, 1); }},
+      {"SequentialOverBlocks", [] { return generated(GenTagOrder::Sequential, 3, 3); }},
+      {"Shuffled", [] { return generated(GenTagOrder::Shuffled, 2, 2); }},
+      {"BlocksReversed", [] { return generated(GenTagOrder::BlocksReversed, 3, 1); }},
+      {"Sparse", [] { return generated(GenTagOrder::Sparse, 2, 3); }},
+  };
+  all.insert(all.end(), files, files + N);
+  return all;
+}
+
+// Each file in each of `encodings` that can hold its tags.
+inline std::vector<std::tuple<FileCase, MshEncoding>> files_and_encodings(
+    const std::vector<FileCase>& files, const std::vector<MshEncoding>& encodings) {
+  std::vector<std::tuple<FileCase, MshEncoding>> pairs;
+  for (const FileCase& file : files) {
+    for (const MshEncoding& encoding : encodings) {
+      if (!file.wide_tags || !encoding.format.binary || encoding.format.data_size >= 8) {
+        pairs.emplace_back(file, encoding);
+      }
+    }
+  }
+  return pairs;
+}
+
+// How a table names a case in an encoding: "Sequential_Binary8".
+template <class Case>
+std::string case_name(const ::testing::TestParamInfo<std::tuple<Case, MshEncoding>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 
 }  // namespace tessaly::testing
